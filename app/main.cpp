@@ -1,0 +1,40 @@
+#include "app/gamestate.h"
+#include "app/pictures.h"
+#include "app/windowregistry.h"
+#include "help/helpservices.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QStyleFactory>
+#include <QTextStream>
+#include <QTranslator>
+
+int main(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArrayView(argv[i]) == "--version") {
+            QTextStream(stdout) << "Ondamar " << ONDAMAR_VERSION << "\n";
+            return 0;
+        }
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setWindowIcon(Pictures::applicationIcon());
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // The standard buttons of message boxes read in Spanish, whatever the desktop's language.
+    QTranslator qtSpanish;
+    if (qtSpanish.load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtSpanish);
+
+    GameState state;
+    HelpServices help;
+    WindowRegistry windows(state, help);
+    QObject::connect(&windows, &WindowRegistry::programEnded, &app, [] { QApplication::exit(0); },
+                     Qt::QueuedConnection);
+    windows.show(WindowId::Inicio);
+    return QApplication::exec();
+}

@@ -1,0 +1,23 @@
+#pragma once
+#include <QFont>
+#include <QIcon>
+#include <QPixmap>
+#include <QString>
+
+// Pictures are decoded or rendered once, at the size they are shown, and shared.
+namespace Pictures {
+
+// An SVG resource rendered at `size` (device-independent pixels).
+QPixmap svg(const QString &path, QSize size, qreal devicePixelRatio = 1.0,
+            Qt::AspectRatioMode mode = Qt::KeepAspectRatio);
+
+// A bitmap resource, decoded once.
+QPixmap bitmap(const QString &path);
+
+QIcon applicationIcon();
+
+} // namespace Pictures
+
+// Calibri at the design's point sizes; where it is missing, fontconfig or the
+// fallback list gives the metric-compatible Carlito.
+QFont calibri(qreal points, bool bold = false, bool italic = false);

@@ -1,0 +1,37 @@
+#include "app/splashanimation.h"
+
+bool SplashAnimation::tickFade()
+{
+    if (!fadeRunning)
+        return false;
+    if (FadeLevel > 250 || FadeLevel < 1) {
+        fadeRunning = false;
+        return false;
+    }
+    FadeLevel -= 10;
+    titleColour = QColor(FadeLevel, FadeLevel, FadeLevel);
+    return true;
+}
+
+bool SplashAnimation::tickBars()
+{
+    if (!barsRunning)
+        return false;
+    if (verticalBar.height() >= 4815) {
+        barsRunning = false;
+        return false;
+    }
+    verticalBar.setHeight(verticalBar.height() + 120);
+    // Grows leftwards: the right edge stays where it is.
+    horizontalBar.setLeft(horizontalBar.left() - 200);
+
+    const int left = horizontalBar.left();
+    if (left >= 480 && left <= 960) {
+        crossingVisible = true;
+        crossing.moveLeft(verticalBar.left());
+        crossing.setWidth(verticalBar.width());
+        verticalColour = QColor(0, 0, 255);
+        horizontalColour = QColor(0, 0, 255);
+    }
+    return true;
+}

@@ -1,0 +1,26 @@
+#pragma once
+#include <QColor>
+#include <QRect>
+
+// The splash's animation, one fixed step per tick whatever the time between
+// ticks. All places and sizes are in twips.
+class SplashAnimation
+{
+public:
+    // Title fade (every 30 ms): false once the fade has stopped.
+    bool tickFade();
+    // Bars (every 30 ms): false once the bars have stopped, which starts the hand-over timer.
+    bool tickBars();
+
+    int FadeLevel = 250;
+    QColor titleColour{0, 0, 0}; // black until the first fade tick
+    bool fadeRunning = true;
+    bool barsRunning = true;
+
+    QRect verticalBar{480, 0, 495, 15};
+    QRect horizontalBar{7800, 3240, 15, 495};
+    QRect crossing{960, 3240, 15, 495};
+    bool crossingVisible = false;
+    QColor verticalColour{64, 64, 64};
+    QColor horizontalColour{0, 192, 192};
+};

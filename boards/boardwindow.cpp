@@ -1,0 +1,129 @@
+#include "boards/boardwindow.h"
+
+#include "app/countrytable.h"
+#include "app/pictures.h"
+#include "app/placement.h"
+#include "app/twips.h"
+#include "boards/boardgrid.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The client area: the window's colour with the sea picture at its natural
+// size over it, from the top-left corner.
+class BoardClient : public QWidget
+{
+public:
+    BoardClient(const QColor &background, QWidget *parent) : QWidget(parent), m_background(background)
+    {
+        setObjectName(QStringLiteral("client"));
+        setFixedSize(Twips::size(BoardWindow::ClientWidthTwips, BoardWindow::ClientHeightTwips));
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter painter(this);
+        const QPixmap &sea = Pictures::bitmap(QStringLiteral(":/sea.png"));
+        const QRect seaRect(QPoint(0, 0), sea.deviceIndependentSize().toSize());
+        const QRegion rest = QRegion(event->rect()) - seaRect;
+        for (const QRect &r : rest)
+            painter.fillRect(r, m_background);
+        const QRect dirty = event->rect() & seaRect;
+        if (!dirty.isEmpty())
+            painter.drawPixmap(dirty, sea, dirty);
+    }
+
+private:
+    QColor m_background;
+};
+
+QLabel *outlinedLabel(QWidget *parent, const QRect &twipsRect)
+{
+    auto *label = new QLabel(parent);
+    label->setGeometry(twipsRect);
+    label->setFrameStyle(QFrame::Box | QFrame::Plain);
+    label->setLineWidth(1);
+    return label;
+}
+
+} // namespace
+
+BoardWindow::BoardWindow(const QString &title, const QColor &background, const QColor &captionBackground,
+                         const QString &buttonText)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+{
+    setWindowTitle(title);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    m_menuBar = new QMenuBar(this);
+    m_menuBar->setNativeMenuBar(false);
+    layout->setMenuBar(m_menuBar);
+
+    m_client = new BoardClient(background.isValid() ? background : palette().color(QPalette::Button), this);
+    layout->addWidget(m_client);
+
+    m_imgCountry = outlinedLabel(m_client, Twips::rect(120, 120, 735, 495));
+    m_imgCountry->setObjectName(QStringLiteral("imgCountry"));
+    m_imgCountry->setScaledContents(true);
+
+    m_lblCountry = outlinedLabel(m_client, Twips::rect(840, 120, 4335, 495));
+    m_lblCountry->setObjectName(QStringLiteral("lblCountry"));
+    m_lblCountry->setText(QStringLiteral("PAÍS"));
+    m_lblCountry->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_lblCountry->setFont(calibri(20.25));
+    m_lblCountry->setAutoFillBackground(true);
+    QPalette captionPalette = m_lblCountry->palette();
+    captionPalette.setColor(QPalette::Window, captionBackground);
+    captionPalette.setColor(QPalette::WindowText, Qt::black);
+    m_lblCountry->setPalette(captionPalette);
+
+    m_grid = new BoardGrid(m_client);
+
+    auto *bottomBar = new QFrame(m_client);
+    bottomBar->setObjectName(QStringLiteral("Shape124"));
+    bottomBar->setGeometry(Twips::rect(120, 5760, 5055, 615));
+    bottomBar->setFrameStyle(QFrame::Box | QFrame::Plain);
+    bottomBar->setAutoFillBackground(true);
+    QPalette barPalette = bottomBar->palette();
+    barPalette.setColor(QPalette::Window, QColor(64, 64, 64));
+    barPalette.setColor(QPalette::WindowText, Qt::black);
+    bottomBar->setPalette(barPalette);
+
+    m_cmdGame = new QPushButton(buttonText, m_client);
+    m_cmdGame->setObjectName(QStringLiteral("cmdGame"));
+    m_cmdGame->setGeometry(Twips::rect(240, 5880, 4815, 390));
+    m_cmdGame->setFont(calibri(14.25));
+    QPalette buttonPalette = m_cmdGame->palette();
+    buttonPalette.setColor(QPalette::Button, Qt::white);
+    m_cmdGame->setPalette(buttonPalette);
+}
+
+void BoardWindow::showCountry(int countryIndex)
+{
+    // The flag first, then the caption.
+    const QPixmap flag = flagPicture(countryIndex, m_imgCountry->contentsRect().size(), devicePixelRatioF());
+    if (!flag.isNull())
+        m_imgCountry->setPixmap(flag);
+    m_lblCountry->setText(::countryCaption(countryIndex));
+}
+
+void BoardWindow::placeAt(int leftTwips, int topTwips)
+{
+    layout()->activate();
+    adjustSize();
+    placeClientArea(this, QPoint(leftTwips, topTwips), m_client->y());
+}

@@ -1,0 +1,44 @@
+#pragma once
+#include <QColor>
+#include <QWidget>
+
+class BoardGrid;
+class QLabel;
+class QMenuBar;
+class QPushButton;
+
+// What both boards share: a fixed window whose client area (below the menu
+// bar) shows the sea, the country header, the grid and the bottom bar with
+// the board's button.
+class BoardWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int ClientWidthTwips = 5295;
+    static constexpr int ClientHeightTwips = 6495;
+
+    BoardGrid *grid() const { return m_grid; }
+    QWidget *clientArea() const { return m_client; }
+    QMenuBar *menuBar() const { return m_menuBar; }
+    QPushButton *gameButton() const { return m_cmdGame; }
+    QLabel *countryCaption() const { return m_lblCountry; }
+    QLabel *flagBox() const { return m_imgCountry; }
+
+protected:
+    BoardWindow(const QString &title, const QColor &background, const QColor &captionBackground,
+                const QString &buttonText);
+
+    // The header for a country index: its flag and caption, or nothing and "PAÍS".
+    void showCountry(int countryIndex);
+
+    // Fixes the window's size and puts its client area at the given screen place.
+    void placeAt(int leftTwips, int topTwips);
+
+private:
+    QMenuBar *m_menuBar;
+    QWidget *m_client;
+    BoardGrid *m_grid;
+    QLabel *m_imgCountry;
+    QLabel *m_lblCountry;
+    QPushButton *m_cmdGame;
+};

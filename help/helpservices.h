@@ -1,0 +1,25 @@
+#pragma once
+#include <QUrl>
+#include <optional>
+
+class QWidget;
+
+// What the help command needs of the desktop, behind an interface so that
+// tests can say online or offline and watch the open requests.
+class HelpServices
+{
+public:
+    virtual ~HelpServices() = default;
+
+    // Whether a network connection is alive; nothing when it cannot be asked.
+    virtual std::optional<bool> networkAlive();
+
+    // Hands an address to the default browser; false when the request cannot be made.
+    virtual bool openUrl(const QUrl &url);
+};
+
+// "Ver la Ayuda" and F1.
+void runHelpCommand(HelpServices &services, QWidget *owner);
+
+// "Acerca de Ondamar".
+void showAboutBox(QWidget *owner);

@@ -1,0 +1,143 @@
+// The grid: where its cells lie, how they look, and the press feedback.
+#include "app/twips.h"
+#include "boards/boardgrid.h"
+#include "boards/rules.h"
+#include "testsupport.h"
+
+#include <QImage>
+#include <QSignalSpy>
+#include <QTest>
+
+class TestBoardGrid : public QObject
+{
+    Q_OBJECT
+    // A grid placed in a window-sized parent as on a board.
+    struct Fixture {
+        QWidget window;
+        BoardGrid *grid = new BoardGrid(&window);
+        Fixture()
+        {
+            window.resize(353, 433);
+            window.show();
+        }
+        // A cell's rectangle in window (client area) pixels.
+        QRect inWindow(CellAddress at) const { return BoardGrid::cellRect(at).translated(grid->pos()); }
+    };
+
+private Q_SLOTS:
+    void cornersLieWhereTheLayoutPutsThem_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("top");
+        QTest::newRow("A1") << 0 << 1 << 360 << 960;
+        QTest::newRow("A10 is index 0") << 0 << 0 << 4680 << 960;
+        QTest::newRow("J1") << 9 << 1 << 360 << 5280;
+        QTest::newRow("J10") << 9 << 0 << 4680 << 5280;
+        QTest::newRow("E5") << 4 << 5 << 2280 << 2880;
+    }
+    void cornersLieWhereTheLayoutPutsThem()
+    {
+        QFETCH(int, row);
+        QFETCH(int, index);
+        QFETCH(int, left);
+        QFETCH(int, top);
+        Fixture f;
+        QCOMPARE(f.inWindow({row, index}), Twips::rect(left, top, 495, 495));
+        QCOMPARE(BoardGrid::cellAt(BoardGrid::cellRect({row, index}).center()), std::optional<CellAddress>({row, index}));
+    }
+
+    void addressesNameTheirColumn()
+    {
+        QCOMPARE(CellAddress({0, 1}).name(), QStringLiteral("A1"));
+        QCOMPARE(CellAddress({0, 0}).name(), QStringLiteral("A10"));
+        QCOMPARE(CellAddress({9, 9}).name(), QStringLiteral("J9"));
+        QCOMPARE(CellAddress::fromColumn(3, 10), CellAddress({3, 0}));
+    }
+
+    void looksKeepTheirBlackOutline()
+    {
+        Fixture f;
+        for (CellLook look : {CellLook::Ship, CellLook::Miss, CellLook::Hit})
+            f.grid->setCell({2, 3}, stateOf(look));
+        f.grid->setCell({2, 3}, stateOf(CellLook::Hit));
+        const QImage image = f.grid->grab().toImage();
+        const QRect r = BoardGrid::cellRect({2, 3});
+        QCOMPARE(QColor(image.pixel(r.center())), ColorHit);
+        for (QPoint edge : {QPoint(r.left(), r.center().y()), QPoint(r.right(), r.center().y()),
+                            QPoint(r.center().x(), r.top()), QPoint(r.center().x(), r.bottom())})
+            QCOMPARE(QColor(image.pixel(edge)), QColor(Qt::black));
+    }
+
+    void waterAndClearedPaintNothing()
+    {
+        Fixture f;
+        f.grid->setCell({5, 5}, stateOf(CellLook::Cleared));
+        QImage image(f.grid->size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        f.grid->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        const QPoint inside = BoardGrid::cellRect({5, 5}).center();
+        QCOMPARE(qAlpha(image.pixel(inside)), 0);
+        QCOMPARE(qAlpha(image.pixel(BoardGrid::cellRect({5, 6}).center())), 0);
+    }
+
+    void pressShowsBorderAndReleaseClearsIt()
+    {
+        Fixture f;
+        QSignalSpy pressed(f.grid, &BoardGrid::cellPressed);
+        QSignalSpy released(f.grid, &BoardGrid::cellReleased);
+        QSignalSpy clicked(f.grid, &BoardGrid::cellClicked);
+        const CellAddress at{4, 7};
+        const QPoint centre = BoardGrid::cellRect(at).center();
+
+        for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+            QTest::mousePress(f.grid, button, Qt::NoModifier, centre);
+            QVERIFY(f.grid->hasBorder(at));
+            QCOMPARE(f.grid->look(at), CellLook::Water); // the border is no look
+            QTest::mouseRelease(f.grid, button, Qt::NoModifier, centre);
+            QVERIFY(!f.grid->hasBorder(at));
+        }
+        QCOMPARE(pressed.count(), 3);
+        QCOMPARE(released.count(), 3);
+        QCOMPARE(clicked.count(), 1); // the left button completes a click
+    }
+
+    void clickComesAfterTheBorderHasGone()
+    {
+        Fixture f;
+        const CellAddress at{0, 0};
+        bool borderDuringClick = true;
+        connect(f.grid, &BoardGrid::cellClicked, this, [&](CellAddress a) {
+            QCOMPARE(a, at);
+            borderDuringClick = f.grid->hasBorder(a);
+        });
+        clickCell(f.grid, at);
+        QVERIFY(!borderDuringClick);
+    }
+
+    void releaseOffTheCellClearsBorderWithoutClick()
+    {
+        Fixture f;
+        QSignalSpy clicked(f.grid, &BoardGrid::cellClicked);
+        QSignalSpy released(f.grid, &BoardGrid::cellReleased);
+        const CellAddress at{1, 1};
+        QTest::mousePress(f.grid, Qt::LeftButton, Qt::NoModifier, BoardGrid::cellRect(at).center());
+        QTest::mouseRelease(f.grid, Qt::LeftButton, Qt::NoModifier, BoardGrid::cellRect({6, 6}).center());
+        QVERIFY(!f.grid->hasBorder(at));
+        QCOMPARE(released.count(), 1);
+        QCOMPARE(released.at(0).at(0).value<CellAddress>(), at);
+        QCOMPARE(clicked.count(), 0);
+    }
+
+    void pressOnAHeaderDoesNothing()
+    {
+        Fixture f;
+        QSignalSpy pressed(f.grid, &BoardGrid::cellPressed);
+        QTest::mouseClick(f.grid, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QCOMPARE(pressed.count(), 0);
+    }
+};
+
+QTEST_MAIN(TestBoardGrid)
+#include "test_boardgrid.moc"

@@ -1,0 +1,219 @@
+// The own board as the player meets it: the instructions panel, placing the
+// fleet, "JUGAR", marking shots and the close question.
+#include "app/twips.h"
+#include "boards/frmenemigo.h"
+#include "boards/frmtablero.h"
+#include "testsupport.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+// The first `count` cells in reading order.
+QList<CellAddress> firstCells(int count)
+{
+    QList<CellAddress> cells;
+    for (int i = 0; i < count; ++i)
+        cells << CellAddress::fromColumn(i / 10, i % 10 + 1);
+    return cells;
+}
+
+} // namespace
+
+class TestOwnBoard : public QObject
+{
+    Q_OBJECT
+
+    struct Fixture : Game {
+        frmTablero *board = nullptr;
+        Fixture(bool pastInstructions = true)
+        {
+            board = static_cast<frmTablero *>(registry.show(WindowId::Tablero));
+            if (pastInstructions)
+                QTest::mouseClick(board->findChild<QPushButton *>(QStringLiteral("cmdContinue")), Qt::LeftButton);
+        }
+        QPushButton *jugar() const { return board->gameButton(); }
+        void place(int count)
+        {
+            for (CellAddress at : firstCells(count))
+                clickCell(board->grid(), at);
+        }
+    };
+
+private Q_SLOTS:
+    void opensAsLaidOut()
+    {
+        Fixture f(false);
+        QCOMPARE(f.board->windowTitle(), QStringLiteral("MI FLOTACIÓN"));
+        QCOMPARE(f.board->clientArea()->size(), Twips::size(5295, 6495));
+        QCOMPARE(f.board->clientArea()->mapToGlobal(QPoint(0, 0)), Twips::point(4365, 2940));
+        QCOMPARE(f.board->countryCaption()->text(), QStringLiteral("CHINA"));
+        QVERIFY(!f.board->flagBox()->pixmap().isNull());
+        QCOMPARE(f.jugar()->text(), QStringLiteral("JUGAR"));
+        QVERIFY(!f.jugar()->isEnabled());
+        QVERIFY(f.board->instructionsPanel()->isVisible());
+        QVERIFY(!(f.board->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(f.board->minimumSize(), f.board->maximumSize());
+
+        QStringList menus;
+        for (QAction *a : f.board->menuBar()->actions())
+            menus << a->text();
+        QCOMPARE(menus, QStringList({"Flota", "Ayuda", "Salir"}));
+        QCOMPARE(f.board->helpAction()->text(), QStringLiteral("Ver la Ayuda"));
+        QCOMPARE(f.board->helpAction()->shortcut(), QKeySequence(Qt::Key_F1));
+        QCOMPARE(f.board->aboutAction()->text(), QStringLiteral("Acerca de Ondamar"));
+    }
+
+    void instructionsReadToTheCharacter()
+    {
+        Fixture f(false);
+        auto text = [&](const char *name) { return f.board->findChild<QLabel *>(name)->text(); };
+        QCOMPARE(text("Label3"), QStringLiteral("-INSTRUCCIONES-"));
+        QCOMPARE(text("lblMessege"), QStringLiteral("\"POSICIONE SUS BARCOS\"."));
+        QCOMPARE(text("lblMessege").size(), 23);
+        QCOMPARE(text("Label4"),
+                 QStringLiteral("-DEBEN SER 17 CUADROS DISTRIBUIDOS EN BARCOS DE 2, 3, 3, 4 y 5  CUADROS."));
+        QCOMPARE(text("Label2"), QStringLiteral("-HAGA CLIC EN EL BOTÓN: \"JUGAR\"."));
+        QCOMPARE(text("Label2").size(), 32);
+    }
+
+    void panelBlocksCellsUntilContinuar()
+    {
+        Fixture f(false);
+        // A real click at a cell's place lands on the panel, not the cell.
+        const QPoint cellInClient = BoardGrid::cellRect({3, 3}).center() + f.board->grid()->pos();
+        QWidget *hit = f.board->clientArea()->childAt(cellInClient);
+        QVERIFY(hit);
+        QVERIFY(hit == f.board->instructionsPanel() || f.board->instructionsPanel()->isAncestorOf(hit));
+        QTest::mouseClick(hit, Qt::LeftButton, Qt::NoModifier, hit->mapFrom(f.board->clientArea(), cellInClient));
+        QCOMPARE(f.board->grid()->look({3, 3}), CellLook::Water);
+        QCOMPARE(f.board->shipCells(), 0);
+
+        QTest::mouseClick(f.board->findChild<QPushButton *>(QStringLiteral("cmdContinue")), Qt::LeftButton);
+        QVERIFY(!f.board->instructionsPanel()->isVisible());
+        QCOMPARE(f.board->clientArea()->childAt(cellInClient), f.board->grid());
+    }
+
+    void jugarEnabledExactlyAtSeventeen()
+    {
+        Fixture f;
+        f.place(16);
+        QCOMPARE(f.board->shipCells(), 16);
+        QVERIFY(!f.jugar()->isEnabled());
+        clickCell(f.board->grid(), firstCells(17).last());
+        QCOMPARE(f.board->shipCells(), 17);
+        QVERIFY(f.jugar()->isEnabled());
+        clickCell(f.board->grid(), {5, 5});
+        QCOMPARE(f.board->shipCells(), 18);
+        QVERIFY(!f.jugar()->isEnabled());
+        clickCell(f.board->grid(), {0, 1}); // taking one of 18 back
+        QCOMPARE(f.board->shipCells(), 17);
+        QVERIFY(f.jugar()->isEnabled());
+    }
+
+    void anySeventeenCellsStartTheGame()
+    {
+        Fixture f;
+        // A diagonal and a touching block, not ships of the right sizes.
+        for (int i = 0; i < 10; ++i)
+            clickCell(f.board->grid(), {i, i});
+        for (CellAddress at : {CellAddress{0, 5}, {0, 6}, {1, 5}, {1, 6}, {2, 5}, {2, 6}, {3, 5}})
+            clickCell(f.board->grid(), at);
+        QVERIFY(f.jugar()->isEnabled());
+    }
+
+    void playMarksShotsAndJugarComesBack()
+    {
+        Fixture f;
+        f.place(17);
+        QTest::mouseClick(f.jugar(), Qt::LeftButton);
+        QVERIFY(f.board->playing());
+        QVERIFY(!f.jugar()->isEnabled());
+        auto *enemy = f.registry.existing<frmEnemigo>(WindowId::Enemigo);
+        QVERIFY(enemy);
+        QVERIFY(enemy->isEnabled());
+
+        BoardGrid *grid = f.board->grid();
+        clickCell(grid, {9, 9}); // water
+        QCOMPARE(grid->look({9, 9}), CellLook::Miss);
+        QVERIFY(f.jugar()->isEnabled());
+        clickCell(grid, {0, 1}); // ship
+        QCOMPARE(grid->look({0, 1}), CellLook::Hit);
+        clickCell(grid, {0, 1});
+        QCOMPARE(grid->look({0, 1}), CellLook::Ship);
+        clickCell(grid, {9, 9});
+        QCOMPARE(grid->look({9, 9}), CellLook::Water);
+        QCOMPARE(f.board->shipCells(), 17);
+
+        // Pressing it again keeps play and changes no cell.
+        QTest::mouseClick(f.jugar(), Qt::LeftButton);
+        QVERIFY(f.board->playing());
+        QVERIFY(!f.jugar()->isEnabled());
+        QCOMPARE(grid->look({0, 1}), CellLook::Ship);
+    }
+
+    void closeQuestionNoKeepsEverything()
+    {
+        Fixture f;
+        f.place(3);
+        auto seen = answerNextMessage(QMessageBox::No);
+        QVERIFY(!f.board->close());
+        QVERIFY(seen->shown);
+        QCOMPARE(seen->title, QStringLiteral("Ondamar"));
+        QCOMPARE(seen->text, QStringLiteral("Si cierra la ventana principal se cerrará todo el juego, ¿Está seguro?"));
+        QCOMPARE(seen->icon, QMessageBox::Question);
+        QCOMPARE(seen->buttons, QList<QMessageBox::StandardButton>({QMessageBox::Yes, QMessageBox::No}));
+        QCOMPARE(seen->defaultButton, QMessageBox::Yes);
+        QVERIFY(f.board->isVisible());
+        QCOMPARE(f.board->shipCells(), 3);
+        QCOMPARE(f.ended.count(), 0);
+    }
+
+    void closeQuestionYesEndsTheProgram()
+    {
+        Fixture f;
+        auto seen = answerNextMessage(QMessageBox::Yes);
+        f.board->close();
+        QVERIFY(seen->shown);
+        QCOMPARE(f.ended.count(), 1);
+        QVERIFY(f.registry.hasEnded());
+        flushDeletes();
+        QVERIFY(!f.registry.existing(WindowId::Tablero));
+    }
+
+    void salirAsksTheSameQuestion()
+    {
+        Fixture f;
+        auto seen = answerNextMessage(QMessageBox::No);
+        f.board->quitAction()->trigger();
+        QVERIFY(seen->shown);
+        QCOMPARE(seen->icon, QMessageBox::Question);
+        QCOMPARE(f.ended.count(), 0);
+    }
+
+    void menusWorkWhileTheInstructionsShow()
+    {
+        Fixture f(false);
+        f.board->fleetAction()->trigger();
+        QVERIFY(f.registry.existing(WindowId::Ships));
+        QVERIFY(f.registry.existing(WindowId::Ships)->isVisible());
+    }
+
+    void unknownCountryLeavesTheHeaderEmpty()
+    {
+        for (qint16 index : {qint16(-1), qint16(9), qint16(300)}) {
+            Game g;
+            g.state.MyCountry = index;
+            auto *board = static_cast<frmTablero *>(g.registry.refer(WindowId::Tablero));
+            QCOMPARE(board->countryCaption()->text(), QStringLiteral("PAÍS"));
+            QVERIFY(board->flagBox()->pixmap().isNull());
+        }
+    }
+};
+
+QTEST_MAIN(TestOwnBoard)
+#include "test_ownboard.moc"

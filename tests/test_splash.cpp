@@ -1,0 +1,130 @@
+// The start-up splash: its animation step by step, and the hand-over.
+#include "app/frminicio.h"
+#include "app/splashanimation.h"
+#include "app/twips.h"
+#include "testsupport.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTest>
+
+class TestSplash : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void fadeLevels()
+    {
+        SplashAnimation a;
+        QCOMPARE(a.titleColour, QColor(0, 0, 0)); // black until the first tick
+        for (int tick = 1; tick <= 25; ++tick) {
+            QVERIFY(a.tickFade());
+            QCOMPARE(a.FadeLevel, 250 - 10 * tick);
+            QCOMPARE(a.titleColour, QColor(a.FadeLevel, a.FadeLevel, a.FadeLevel));
+        }
+        QVERIFY(!a.tickFade()); // tick 26 finds 0 and stops
+        QVERIFY(!a.fadeRunning);
+        QCOMPARE(a.titleColour, QColor(0, 0, 0));
+    }
+
+    void barsAfterKTicks()
+    {
+        SplashAnimation a;
+        for (int k = 1; k <= 40; ++k) {
+            QVERIFY(a.tickBars());
+            QCOMPARE(a.verticalBar, QRect(480, 0, 495, 15 + 120 * k));
+            QCOMPARE(a.horizontalBar, QRect(7800 - 200 * k, 3240, 15 + 200 * k, 495));
+            QCOMPARE(a.horizontalBar.x() + a.horizontalBar.width(), 7815);
+            // The crossing comes on tick 35 and stays.
+            QCOMPARE(a.crossingVisible, k >= 35);
+            QCOMPARE(a.verticalColour, k >= 35 ? QColor(0, 0, 255) : QColor(64, 64, 64));
+            QCOMPARE(a.horizontalColour, k >= 35 ? QColor(0, 0, 255) : QColor(0, 192, 192));
+        }
+        QCOMPARE(a.verticalBar.height(), 4815);
+        QCOMPARE(a.horizontalBar.left(), -200);
+        QCOMPARE(a.crossing, QRect(480, 3240, 495, 495));
+        QVERIFY(!a.tickBars()); // tick 41 stops the bars
+    }
+
+    void crossingIsSetOnTicks35And36Only()
+    {
+        SplashAnimation a;
+        QList<int> crossingTicks;
+        for (int k = 1; k <= 40; ++k) {
+            a.crossing = QRect(960, 3240, 15, 495); // undo, to see which ticks set it
+            a.tickBars();
+            if (a.crossing != QRect(960, 3240, 15, 495))
+                crossingTicks << k;
+        }
+        QCOMPARE(crossingTicks, QList<int>({35, 36}));
+    }
+
+    void finalPicture()
+    {
+        Game g;
+        auto *splash = static_cast<frmInicio *>(g.registry.show(WindowId::Inicio));
+        splash->fadeTimer()->stop();
+        splash->barsTimer()->stop();
+        for (int i = 0; i < 26; ++i)
+            splash->fadeTick();
+        for (int i = 0; i < 41; ++i)
+            splash->barsTick();
+        QVERIFY(splash->handOverTimer()->isActive());
+        splash->handOverTimer()->stop();
+
+        const QImage image = splash->grab().toImage();
+        auto at = [&](int x, int y) { return QColor(image.pixel(Twips::px(x), Twips::px(y))); };
+        QCOMPARE(at(700, 300), QColor(0, 0, 255)); // vertical bar, blue
+        QCOMPARE(at(700, 4400), QColor(0, 0, 255)); // to the bottom edge
+        QCOMPARE(at(3000, 3500), QColor(0, 0, 255)); // horizontal bar
+        QCOMPARE(at(60, 3500), QColor(0, 0, 255)); // to the left edge
+        QCOMPARE(at(700, 3500), QColor(0, 0, 192)); // the crossing over both
+        QCOMPARE(QColor(image.pixel(0, Twips::px(3500))), QColor(Qt::black)); // the outline over the bars
+        QCOMPARE(QColor(image.pixel(Twips::px(700), 0)), QColor(Qt::black));
+        QCOMPARE(at(6000, 600), QColor(Qt::white));
+    }
+
+    void handsOverExactlyOnce()
+    {
+        Game g;
+        auto *splash = static_cast<frmInicio *>(g.registry.show(WindowId::Inicio));
+        QVERIFY(!(splash->windowFlags() & Qt::WindowTitleHint));
+        QCOMPARE(splash->size(), Twips::size(7815, 4455));
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(waitFor([&] { return g.registry.existing(WindowId::Country) != nullptr; }, 5000));
+        const qint64 elapsed = clock.elapsed();
+        QVERIFY2(elapsed > 1500 && elapsed < 3500, qPrintable(QString::number(elapsed)));
+        QCOMPARE(g.created, QList<WindowId>({WindowId::Inicio, WindowId::Country}));
+        flushDeletes();
+        QVERIFY(!g.registry.existing(WindowId::Inicio));
+        QTest::qWait(700);
+        QCOMPARE(g.created.count(WindowId::Country), 1);
+        QCOMPARE(g.ended.count(), 0);
+    }
+
+    void clicksAndKeysChangeNothing()
+    {
+        Game g;
+        auto *splash = static_cast<frmInicio *>(g.registry.show(WindowId::Inicio));
+        splash->fadeTimer()->stop();
+        splash->barsTimer()->stop();
+        QTest::mouseClick(splash, Qt::LeftButton);
+        QTest::keyClick(splash, Qt::Key_Escape);
+        QTest::keyClick(splash, Qt::Key_Return);
+        QVERIFY(g.registry.existing(WindowId::Inicio));
+        QCOMPARE(splash->animation().FadeLevel, 250);
+        QVERIFY(!g.registry.existing(WindowId::Country));
+    }
+
+    void closedEarlyEndsTheProgram()
+    {
+        Game g;
+        g.registry.show(WindowId::Inicio)->close();
+        QCOMPARE(g.ended.count(), 1);
+        QTest::qWait(2200);
+        QVERIFY(!g.registry.existing(WindowId::Country));
+    }
+};
+
+QTEST_MAIN(TestSplash)
+#include "test_splash.moc"

@@ -1,0 +1,119 @@
+#include "testsupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+Game::Game()
+{
+    QObject::connect(&registry, &WindowRegistry::windowCreated, &registry,
+                     [this](WindowId id) { created << id; });
+}
+
+void clickCell(BoardGrid *grid, CellAddress at, Qt::MouseButton button)
+{
+    const QPoint centre = BoardGrid::cellRect(at).center();
+    QTest::mousePress(grid, button, Qt::NoModifier, centre);
+    QTest::mouseRelease(grid, button, Qt::NoModifier, centre);
+}
+
+namespace {
+
+// Runs `act` on the first widget `find` returns, polling until it appears.
+void whenShown(const std::function<QWidget *()> &find, const std::function<void(QWidget *)> &act,
+               int triesLeft = 300, const std::function<bool()> &cancelled = {})
+{
+    QTimer::singleShot(10, qApp, [=] {
+        if (cancelled && cancelled())
+            return;
+        if (QWidget *w = find(); w && w->isVisible()) {
+            act(w);
+            return;
+        }
+        if (triesLeft > 0)
+            whenShown(find, act, triesLeft - 1, cancelled);
+    });
+}
+
+} // namespace
+
+std::shared_ptr<MessageSeen> answerNextMessage(QMessageBox::StandardButton answer)
+{
+    auto seen = std::make_shared<MessageSeen>();
+    std::weak_ptr<MessageSeen> watch = seen;
+    // Once the test has dropped its record, the answer is no longer wanted.
+    whenShown([watch]() -> QWidget * {
+                  return qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+              },
+              [watch, answer](QWidget *w) {
+                  auto seen = watch.lock();
+                  if (!seen)
+                      return;
+                  auto *box = static_cast<QMessageBox *>(w);
+                  seen->shown = true;
+                  seen->title = box->windowTitle();
+                  seen->text = box->text();
+                  seen->icon = box->icon();
+                  for (QAbstractButton *b : box->buttons())
+                      seen->buttons << box->standardButton(b);
+                  if (QPushButton *d = box->defaultButton())
+                      seen->defaultButton = box->standardButton(d);
+                  QAbstractButton *button = box->button(answer);
+                  if (button)
+                      button->click();
+                  else
+                      box->reject();
+              },
+              300, [watch] { return watch.expired(); });
+    return seen;
+}
+
+void chooseNextPopup(const QString &item, QStringList *seenItems, QPoint *shownAt)
+{
+    whenShown([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); },
+              [=](QWidget *w) {
+                  auto *menu = static_cast<QMenu *>(w);
+                  if (seenItems) {
+                      seenItems->clear();
+                      for (QAction *a : menu->actions())
+                          *seenItems << (a->isSeparator() ? QStringLiteral("-") : a->text());
+                  }
+                  if (shownAt)
+                      *shownAt = menu->pos();
+                  if (item.isEmpty()) {
+                      QTest::keyClick(menu, Qt::Key_Escape);
+                      return;
+                  }
+                  for (QAction *a : menu->actions()) {
+                      if (a->text() == item) {
+                          QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(a).center());
+                          return;
+                      }
+                  }
+                  menu->close();
+              });
+}
+
+bool waitFor(const std::function<bool()> &done, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
