@@ -79,10 +79,11 @@ void BoardGrid::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     const QRect dirty = event->rect();
-    const QColor ink = palette().color(QPalette::WindowText);
+    // A disabled board is seen but not used: its lattice and headers keep their colours.
+    const QColor ink = palette().color(QPalette::Active, QPalette::WindowText);
 
     // Headers: text first, outlines over them.
-    painter.setPen(palette().color(QPalette::ButtonText));
+    painter.setPen(palette().color(QPalette::Active, QPalette::ButtonText));
     for (int i = 0; i < 10; ++i) {
         if (columnHeaderRect(i + 1).intersects(dirty))
             painter.drawText(columnHeaderRect(i + 1), Qt::AlignHCenter | Qt::AlignTop, QString::number(i + 1));

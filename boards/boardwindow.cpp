@@ -79,6 +79,9 @@ BoardWindow::BoardWindow(const QString &title, const QColor &background, const Q
     m_imgCountry = outlinedLabel(m_client, Twips::rect(120, 120, 735, 495));
     m_imgCountry->setObjectName(QStringLiteral("imgCountry"));
     m_imgCountry->setScaledContents(true);
+    QPalette flagPalette = m_imgCountry->palette();
+    flagPalette.setColor(QPalette::WindowText, Qt::black);
+    m_imgCountry->setPalette(flagPalette);
 
     m_lblCountry = outlinedLabel(m_client, Twips::rect(840, 120, 4335, 495));
     m_lblCountry->setObjectName(QStringLiteral("lblCountry"));
