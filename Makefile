@@ -26,5 +26,15 @@ test-asan: deps
 	@cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
+# A Debian package (.deb) in $(BUILD), for `apt-get install ./ondamar_*.deb`.
+package: build
+	cd $(BUILD) && cpack -G DEB
+
+# Ondamar beside a bare Qt window, in Release; fails when a target is missed.
+bench: deps
+	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DONDAMAR_BENCH=ON >/dev/null
+	@cmake --build build-bench -j $(JOBS) --target ondamar_bench
+	./build-bench/bench/ondamar_bench
+
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan build-bench

@@ -65,9 +65,10 @@ frmCountry::frmCountry(WindowRegistry &registry, GameState &state)
     backdrop.setColor(QPalette::WindowText, Qt::black);
     shape1->setPalette(backdrop);
 
-    heading(this, QStringLiteral("Label1"), QStringLiteral("ESCOGE TU PAÍS:"), Twips::rect(360, 360, 2295, 375));
-    heading(this, QStringLiteral("Label2"), QStringLiteral("ESCOGE EL PAÍS CONTRICANTE:"),
-            Twips::rect(360, 1320, 4215, 375));
+    QLabel *label1 = heading(this, QStringLiteral("Label1"), QStringLiteral("ESCOGE TU PAÍS:"),
+                             Twips::rect(360, 360, 2295, 375));
+    QLabel *label2 = heading(this, QStringLiteral("Label2"), QStringLiteral("ESCOGE EL PAÍS CONTRICANTE:"),
+                             Twips::rect(360, 1320, 4215, 375));
 
     cmdGO = new QPushButton(QStringLiteral("¡JUGAR!"), this);
     cmdGO->setObjectName(QStringLiteral("cmdGO"));
@@ -80,6 +81,10 @@ frmCountry::frmCountry(WindowRegistry &registry, GameState &state)
 
     cboCountry1 = countryList(this, QStringLiteral("cboCountry1"), Twips::rect(360, 720, 3495, 405), 4);
     cboCountry2 = countryList(this, QStringLiteral("cboCountry2"), Twips::rect(360, 1680, 3495, 405), 1);
+
+    // A screen reader reads each list with its heading.
+    label1->setBuddy(cboCountry1);
+    label2->setBuddy(cboCountry2);
 
     setTabOrder(cmdGO, cboCountry1);
     setTabOrder(cboCountry1, cboCountry2);
@@ -109,10 +114,13 @@ void frmCountry::play()
     // never be written back over the new game.
     registry.discard(WindowId::Enemigo);
     registry.discard(WindowId::Tablero);
-    if (auto *tracker = registry.existing<frmShips>(WindowId::Ships))
+    auto *tracker = registry.existing<frmShips>(WindowId::Ships);
+    if (tracker)
         tracker->readFlags();
 
     registry.show(WindowId::Enemigo);
+    if (tracker) // it opens over the enemy board: keep it in sight
+        tracker->raise();
     registry.show(WindowId::Tablero);
     registry.unload(WindowId::Country);
 }

@@ -1,3 +1,4 @@
+#include "app/firstpaintprobe.h"
 #include "app/gamestate.h"
 #include "app/pictures.h"
 #include "app/windowregistry.h"
@@ -20,8 +21,11 @@ int main(int argc, char *argv[])
     }
 
     QApplication app(argc, argv);
+    FirstPaintProbe::installIfAsked();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setWindowIcon(Pictures::applicationIcon());
+    // Lets the desktop match the windows with the installed desktop entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(ONDAMAR_APP_ID));
     QApplication::setQuitOnLastWindowClosed(false);
 
     // The standard buttons of message boxes read in Spanish, whatever the desktop's language.

@@ -2,11 +2,17 @@
 
 #include "app/pictures.h"
 #include "app/twips.h"
+#include "boards/boardgridaccessible.h"
 
+#include <QApplication>
+#include <QCursor>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QVarLengthArray>
 
 namespace {
 
@@ -29,15 +35,71 @@ QRect rowLabelRect(int row)
     return local(RowLabelLeft, 1080 + Pitch * row, RowLabelSide, RowLabelSide);
 }
 
-QRect rowHeaderOutline(int row)
-{
-    return local(RowLabelLeft, CellTop + Pitch * row, RowLabelSide, CellSide);
-}
-
 // An outline of one pixel along the rectangle's edges, inside it.
 void outline(QPainter &painter, const QRect &r)
 {
     painter.drawRect(r.adjusted(0, 0, -1, -1));
+}
+
+// The outlines of the corner, the headers and the cells share their edges:
+// together they are twelve lines across the grid and twelve down it. Only
+// their stretches over the dirty area are drawn, so that a click costs one
+// cell's worth of lines; each stretch runs a pixel beyond that area, so that a
+// scaled screen gets the same device pixels as from whole outlines.
+void drawLattice(QPainter &painter, const QRect &dirty)
+{
+    const QRect whole = local(RowLabelLeft, HeaderTop, BoardGrid::SideTwips, BoardGrid::SideTwips);
+    if (!dirty.intersects(whole))
+        return;
+    const QRect span = dirty.adjusted(-1, -1, 1, 1) & whole;
+    QVarLengthArray<QLine, 24> lines;
+    for (int k = -1; k <= 10; ++k) {
+        // k = -1: the headers' outer edges; then the cells' edges, the last
+        // one (k = 10) being the right and bottom edges of column 10 and row J.
+        const QPoint edge = k < 0 ? local(RowLabelLeft, HeaderTop, 0, 0).topLeft()
+                                  : local(CellLeft + Pitch * k, CellTop + Pitch * k, 0, 0).topLeft();
+        if (edge.x() >= span.left() && edge.x() <= span.right())
+            lines.append(QLine(edge.x(), span.top(), edge.x(), span.bottom()));
+        if (edge.y() >= span.top() && edge.y() <= span.bottom())
+            lines.append(QLine(span.left(), edge.y(), span.right(), edge.y()));
+    }
+    painter.drawLines(lines.constData(), int(lines.size()));
+}
+
+// Whether the player's latest press came from the keyboard or the mouse. A
+// button that hides or disables itself hands the focus on to the grid with a
+// Tab reason even when the mouse pressed it; only the keyboard shows the frame.
+class LatestInput : public QObject
+{
+public:
+    static bool fromKeyboard() { return s_keyboard; }
+    static void watch()
+    {
+        static LatestInput *watcher = nullptr;
+        if (!watcher && qApp) {
+            watcher = new LatestInput(qApp);
+            qApp->installEventFilter(watcher);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            s_keyboard = true;
+        else if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+            s_keyboard = false;
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+    static inline bool s_keyboard = false;
+};
+
+bool isClickKey(int key)
+{
+    return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 } // namespace
@@ -47,6 +109,10 @@ BoardGrid::BoardGrid(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("BoardGrid"));
     setGeometry(Twips::rect(LeftTwips, TopTwips, SideTwips, SideTwips));
     setFont(calibri(12));
+    // Tab reaches the grid; a mouse click leaves the focus where it was.
+    setFocusPolicy(Qt::TabFocus);
+    LatestInput::watch();
+    BoardGridAccessible::install();
 }
 
 QRect BoardGrid::cellRect(CellAddress at)
@@ -73,6 +139,40 @@ void BoardGrid::setCell(CellAddress at, CellState state)
         return;
     m_cells[slot(at)] = state;
     update(cellRect(at));
+    announce(at, QAccessible::DescriptionChanged);
+}
+
+void BoardGrid::setCursorCell(CellAddress at)
+{
+    if (at == m_cursor)
+        return;
+    update(cellRect(m_cursor));
+    m_cursor = at;
+    update(cellRect(m_cursor));
+    if (hasFocus())
+        announce(at, QAccessible::Focus);
+}
+
+QPoint BoardGrid::clickPoint(CellAddress at) const
+{
+    return m_clickByKey ? mapToGlobal(cellRect(at).center()) : QCursor::pos();
+}
+
+void BoardGrid::announce(CellAddress at, QAccessible::Event what)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent event(this, what);
+    event.setChild(readingOrder(at));
+    QAccessible::updateAccessibility(&event);
+}
+
+void BoardGrid::setKeyboardInUse(bool inUse)
+{
+    if (inUse == m_keyboardInUse)
+        return;
+    m_keyboardInUse = inUse;
+    update(cellRect(m_cursor));
 }
 
 void BoardGrid::paintEvent(QPaintEvent *event)
@@ -104,50 +204,152 @@ void BoardGrid::paintEvent(QPaintEvent *event)
     // The lattice lies above cells and headers: every cell keeps its frame.
     painter.setPen(QPen(ink, 0));
     painter.setBrush(Qt::NoBrush);
-    outline(painter, local(RowLabelLeft, HeaderTop, RowLabelSide, HeaderHeight));
-    for (int i = 0; i < 10; ++i) {
-        outline(painter, columnHeaderRect(i + 1));
-        outline(painter, rowHeaderOutline(i));
-    }
-    for (int row = 0; row < 10; ++row) {
-        for (int index = 0; index < 10; ++index) {
-            const QRect r = cellRect({row, index});
-            if (r.intersects(dirty))
-                outline(painter, r);
-        }
-    }
+    drawLattice(painter, dirty);
 
     // Press feedback: a thin single border inside the pressed cell.
     if (m_pressed)
         outline(painter, cellRect(*m_pressed).adjusted(2, 2, -2, -2));
+
+    // The keyboard's cursor: white, black, white, so that it shows on the
+    // sea and on every look.
+    if (showsFocusFrame()) {
+        const QRect r = cellRect(m_cursor);
+        const QColor bands[] = {Qt::white, Qt::black, Qt::white};
+        for (int i = 0; i < 3; ++i) {
+            painter.setPen(QPen(bands[i], 0));
+            outline(painter, r.adjusted(4 + i, 4 + i, -4 - i, -4 - i));
+        }
+    }
 }
 
-void BoardGrid::mousePressEvent(QMouseEvent *event)
+void BoardGrid::press(CellAddress at)
 {
-    if (m_pressed) // another button already holds a cell
-        return;
-    const auto at = cellAt(event->position().toPoint());
-    if (!at)
-        return;
     m_pressed = at;
-    m_pressButton = event->button();
-    update(cellRect(*at));
-    Q_EMIT cellPressed(*at);
+    update(cellRect(at));
+    Q_EMIT cellPressed(at);
 }
 
-void BoardGrid::mouseReleaseEvent(QMouseEvent *event)
+void BoardGrid::release(bool click)
 {
-    if (!m_pressed || event->button() != m_pressButton)
-        return;
     const CellAddress pressed = *m_pressed;
+    m_clickByKey = m_pressKey != 0;
     m_pressed.reset();
     m_pressButton = Qt::NoButton;
+    m_pressKey = 0;
     update(cellRect(pressed));
 
-    const bool click = event->button() == Qt::LeftButton
-                       && cellRect(pressed).contains(event->position().toPoint());
     QPointer<BoardGrid> alive(this);
     Q_EMIT cellReleased(pressed);
     if (click && alive)
         Q_EMIT cellClicked(pressed);
+}
+
+void BoardGrid::mousePressEvent(QMouseEvent *event)
+{
+    if (m_pressed) // another button or a key already holds a cell
+        return;
+    const auto at = cellAt(event->position().toPoint());
+    if (!at)
+        return;
+    setKeyboardInUse(false);
+    setCursorCell(*at);
+    m_pressButton = event->button();
+    press(*at);
+}
+
+void BoardGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_pressed || m_pressKey || event->button() != m_pressButton)
+        return;
+    release(event->button() == Qt::LeftButton && cellRect(*m_pressed).contains(event->position().toPoint()));
+}
+
+void BoardGrid::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const int key = event->key();
+    int row = m_cursor.row;
+    int column = m_cursor.column();
+
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+        // Tab found no other control to go to: the keyboard is in use here.
+        setKeyboardInUse(true);
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (modifiers == Qt::NoModifier && isClickKey(key)) {
+        // Space or Enter is a click: border on now, off and click on release.
+        if (!m_pressed && !event->isAutoRepeat()) {
+            setKeyboardInUse(true);
+            m_pressKey = key;
+            press(m_cursor);
+        }
+        return;
+    }
+    if (modifiers == Qt::NoModifier) {
+        switch (key) {
+        case Qt::Key_Left: column = std::max(1, column - 1); break;
+        case Qt::Key_Right: column = std::min(10, column + 1); break;
+        case Qt::Key_Up: row = std::max(0, row - 1); break;
+        case Qt::Key_Down: row = std::min(9, row + 1); break;
+        case Qt::Key_Home: column = 1; break;
+        case Qt::Key_End: column = 10; break;
+        default: QWidget::keyPressEvent(event); return;
+        }
+    } else if (modifiers == Qt::ControlModifier && (key == Qt::Key_Home || key == Qt::Key_End)) {
+        row = key == Qt::Key_Home ? 0 : 9;
+        column = key == Qt::Key_Home ? 1 : 10;
+    } else {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    setKeyboardInUse(true);
+    if (!m_pressed) // the held cell keeps the cursor until its release
+        setCursorCell(CellAddress::fromColumn(row, column));
+}
+
+void BoardGrid::keyReleaseEvent(QKeyEvent *event)
+{
+    // A release without its press here (Enter that closed a pop-up) does nothing.
+    if (event->isAutoRepeat() || !m_pressKey || event->key() != m_pressKey) {
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
+    release(true);
+}
+
+void BoardGrid::focusInEvent(QFocusEvent *event)
+{
+    switch (event->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+        m_keyboardInUse = LatestInput::fromKeyboard();
+        break;
+    case Qt::ActiveWindowFocusReason:
+    case Qt::PopupFocusReason:
+    case Qt::MenuBarFocusReason:
+        break; // back from elsewhere: as it was
+    default:
+        m_keyboardInUse = false;
+        break;
+    }
+    update(cellRect(m_cursor));
+    QWidget::focusInEvent(event);
+    // Qt announces the grid itself once this returns; the cursor cell follows.
+    QMetaObject::invokeMethod(
+        this, [this] {
+            if (hasFocus())
+                announce(m_cursor, QAccessible::Focus);
+        },
+        Qt::QueuedConnection);
+}
+
+void BoardGrid::focusOutEvent(QFocusEvent *event)
+{
+    // A key that holds a cell lets go of it without a click.
+    if (m_pressKey)
+        release(false);
+    update(cellRect(m_cursor));
+    QWidget::focusOutEvent(event);
 }

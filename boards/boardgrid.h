@@ -1,6 +1,7 @@
 #pragma once
 #include "boards/cell.h"
 
+#include <QAccessible>
 #include <QWidget>
 #include <array>
 #include <optional>
@@ -9,6 +10,9 @@
 // black lattice, painted over whatever lies behind (the window's sea).
 // It holds the cells' colours and opacity and shows the press feedback; what
 // a click does is the owning board's business.
+// The keyboard reaches it as one control: a cursor cell moves with the arrow
+// keys, and Space or Enter clicks it. Screen readers see it as a table of
+// 100 cells named by their address.
 class BoardGrid : public QWidget
 {
     Q_OBJECT
@@ -31,6 +35,19 @@ public:
     static QRect cellRect(CellAddress at);
     static std::optional<CellAddress> cellAt(QPoint pos);
 
+    // The cell that the keyboard acts on.
+    CellAddress cursorCell() const { return m_cursor; }
+    void setCursorCell(CellAddress at);
+    // The cursor's frame shows only while the keyboard is in use on the grid.
+    bool showsFocusFrame() const { return hasFocus() && m_keyboardInUse; }
+
+    // Where a pop-up for the cell just clicked belongs (screen coordinates):
+    // at the pointer after a mouse click, on the cell after Space or Enter.
+    QPoint clickPoint(CellAddress at) const;
+
+    // A cell's place among the 100 in reading order: A1 … A10, B1 … J10.
+    static int readingOrder(CellAddress at) { return at.row * 10 + at.column() - 1; }
+
 Q_SIGNALS:
     void cellPressed(CellAddress at);
     void cellReleased(CellAddress at);
@@ -40,11 +57,23 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     static int slot(CellAddress at) { return at.row * 10 + at.index; }
+    void press(CellAddress at);
+    void release(bool click);
+    void announce(CellAddress at, QAccessible::Event what);
+    void setKeyboardInUse(bool inUse);
 
     std::array<CellState, 100> m_cells{};
     std::optional<CellAddress> m_pressed;
     Qt::MouseButton m_pressButton = Qt::NoButton;
+    int m_pressKey = 0; // Space or Enter holding the pressed cell
+    bool m_clickByKey = false;
+    CellAddress m_cursor{0, 1}; // A1
+    bool m_keyboardInUse = false;
 };

@@ -5,6 +5,7 @@
 #include "app/placement.h"
 #include "app/twips.h"
 #include "boards/boardgrid.h"
+#include "boards/flagbox.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -21,7 +22,8 @@ namespace {
 class BoardClient : public QWidget
 {
 public:
-    BoardClient(const QColor &background, QWidget *parent) : QWidget(parent), m_background(background)
+    BoardClient(const QColor &background, QWidget *parent)
+        : QWidget(parent), m_background(background), m_sea(Pictures::bitmap(QStringLiteral(":/sea.png")))
     {
         setObjectName(QStringLiteral("client"));
         setFixedSize(Twips::size(BoardWindow::ClientWidthTwips, BoardWindow::ClientHeightTwips));
@@ -32,7 +34,7 @@ protected:
     void paintEvent(QPaintEvent *event) override
     {
         QPainter painter(this);
-        const QPixmap &sea = Pictures::bitmap(QStringLiteral(":/sea.png"));
+        const QPixmap &sea = m_sea;
         const QRect seaRect(QPoint(0, 0), sea.deviceIndependentSize().toSize());
         const QRegion rest = QRegion(event->rect()) - seaRect;
         for (const QRect &r : rest)
@@ -44,6 +46,7 @@ protected:
 
 private:
     QColor m_background;
+    QPixmap m_sea; // shared by both boards; held here, as a lookup on every paint costs more than the paint
 };
 
 QLabel *outlinedLabel(QWidget *parent, const QRect &twipsRect)
@@ -76,12 +79,9 @@ BoardWindow::BoardWindow(const QString &title, const QColor &background, const Q
     m_client = new BoardClient(background.isValid() ? background : palette().color(QPalette::Button), this);
     layout->addWidget(m_client);
 
-    m_imgCountry = outlinedLabel(m_client, Twips::rect(120, 120, 735, 495));
+    m_imgCountry = new FlagBox(m_client);
+    m_imgCountry->setGeometry(Twips::rect(120, 120, 735, 495));
     m_imgCountry->setObjectName(QStringLiteral("imgCountry"));
-    m_imgCountry->setScaledContents(true);
-    QPalette flagPalette = m_imgCountry->palette();
-    flagPalette.setColor(QPalette::WindowText, Qt::black);
-    m_imgCountry->setPalette(flagPalette);
 
     m_lblCountry = outlinedLabel(m_client, Twips::rect(840, 120, 4335, 495));
     m_lblCountry->setObjectName(QStringLiteral("lblCountry"));
@@ -118,7 +118,7 @@ BoardWindow::BoardWindow(const QString &title, const QColor &background, const Q
 void BoardWindow::showCountry(int countryIndex)
 {
     // The flag first, then the caption.
-    const QPixmap flag = flagPicture(countryIndex, m_imgCountry->contentsRect().size(), devicePixelRatioF());
+    const QPixmap flag = flagPicture(countryIndex, m_imgCountry->size(), devicePixelRatioF());
     if (!flag.isNull())
         m_imgCountry->setPixmap(flag);
     m_lblCountry->setText(::countryCaption(countryIndex));

@@ -1,4 +1,6 @@
 #pragma once
+#include "boards/flagbox.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -22,7 +24,7 @@ public:
     QMenuBar *menuBar() const { return m_menuBar; }
     QPushButton *gameButton() const { return m_cmdGame; }
     QLabel *countryCaption() const { return m_lblCountry; }
-    QLabel *flagBox() const { return m_imgCountry; }
+    FlagBox *flagBox() const { return m_imgCountry; }
 
 protected:
     BoardWindow(const QString &title, const QColor &background, const QColor &captionBackground,
@@ -38,7 +40,7 @@ private:
     QMenuBar *m_menuBar;
     QWidget *m_client;
     BoardGrid *m_grid;
-    QLabel *m_imgCountry;
+    FlagBox *m_imgCountry;
     QLabel *m_lblCountry;
     QPushButton *m_cmdGame;
 };

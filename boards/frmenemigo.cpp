@@ -6,7 +6,7 @@
 #include "boards/boardgrid.h"
 
 #include <QCloseEvent>
-#include <QCursor>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -40,6 +40,7 @@ frmEnemigo::frmEnemigo(WindowRegistry &registry, const GameState &state)
     connect(gameButton(), &QPushButton::clicked, this, [this] { this->registry.show(WindowId::Country); });
 
     showCountry(state.EnemyCountry);
+    flagBox()->setAccessibleName(countryCaption()->text());
     placeAt(10005, 2940);
     setEnabled(false);
 }
@@ -47,7 +48,8 @@ frmEnemigo::frmEnemigo(WindowRegistry &registry, const GameState &state)
 void frmEnemigo::markCell(CellAddress at)
 {
     QPointer<frmEnemigo> alive(this);
-    QAction *chosen = mnuPop->exec(QCursor::pos());
+    // At the pointer, or on the cell when Space or Enter clicked it.
+    QAction *chosen = mnuPop->exec(grid()->clickPoint(at));
     if (!alive)
         return;
     PopupChoice choice = PopupChoice::Dismissed;
@@ -59,6 +61,14 @@ void frmEnemigo::markCell(CellAddress at)
         choice = PopupChoice::Cancelar;
     m_attackMode = afterChoice(m_attackMode, choice);
     grid()->setCell(at, markAttack(grid()->cell(at), m_attackMode));
+}
+
+void frmEnemigo::changeEvent(QEvent *event)
+{
+    // Once enabled, the keyboard starts on the button; Tab leads on to the grid.
+    if (event->type() == QEvent::EnabledChange && isEnabled() && !focusWidget())
+        gameButton()->setFocus();
+    BoardWindow::changeEvent(event);
 }
 
 void frmEnemigo::closeEvent(QCloseEvent *event)

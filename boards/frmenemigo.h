@@ -23,6 +23,7 @@ public:
     QAction *quitAction() const { return mnuSalir; }
 
 protected:
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:

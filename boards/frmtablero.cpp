@@ -64,6 +64,7 @@ frmTablero::frmTablero(WindowRegistry &registry, const GameState &state, HelpSer
 
     buildInstructions();
     showCountry(state.MyCountry);
+    flagBox()->setAccessibleName(countryCaption()->text());
     placeAt(4365, 2940);
 }
 
@@ -110,8 +111,16 @@ void frmTablero::buildInstructions()
     QPalette buttonPalette = cmdContinue->palette();
     buttonPalette.setColor(QPalette::Button, QColor(224, 224, 224));
     cmdContinue->setPalette(buttonPalette);
-    // The panel goes for good.
-    connect(cmdContinue, &QPushButton::clicked, framDialog, &QWidget::hide);
+    // The panel goes for good. Under it the grid takes no keys; once it is
+    // free, the keyboard's focus moves on to it.
+    grid()->setEnabled(false);
+    connect(cmdContinue, &QPushButton::clicked, this, [this] {
+        grid()->setEnabled(true);
+        framDialog->hide();
+    });
+
+    // Tab goes round "CONTINUAR", "JUGAR" and the grid.
+    setTabOrder(cmdContinue, gameButton());
 }
 
 void frmTablero::cellClicked(CellAddress at)

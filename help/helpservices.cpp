@@ -1,10 +1,15 @@
 #include "help/helpservices.h"
 
+#include "app/messages.h"
+#include "help/aboutbox.h"
+#include "help/helpaddress.h"
+#include "help/networkstatus.h"
+
 #include <QDesktopServices>
 
 std::optional<bool> HelpServices::networkAlive()
 {
-    return std::nullopt;
+    return NetworkStatus::alive();
 }
 
 bool HelpServices::openUrl(const QUrl &url)
@@ -12,10 +17,26 @@ bool HelpServices::openUrl(const QUrl &url)
     return QDesktopServices::openUrl(url);
 }
 
-void runHelpCommand(HelpServices &, QWidget *)
+QUrl helpPageAddress()
 {
+    return QUrl(QStringLiteral(ONDAMAR_HELP_URL));
 }
 
-void showAboutBox(QWidget *)
+void runHelpCommand(HelpServices &services, QWidget *owner)
 {
+    const std::optional<bool> alive = services.networkAlive();
+    if (!alive)
+        return;
+    if (*alive) {
+        // Whether a browser really opened is not looked at.
+        services.openUrl(helpPageAddress());
+        return;
+    }
+    showMessage(owner, QMessageBox::Information, QStringLiteral("Se requiere una conexión a Internet, intente más tarde."));
+}
+
+void showAboutBox(QWidget *owner)
+{
+    AboutBox box(owner);
+    box.exec();
 }

@@ -18,8 +18,12 @@ public:
     virtual bool openUrl(const QUrl &url);
 };
 
-// "Ver la Ayuda" and F1.
+// The help page on the maker's web site.
+QUrl helpPageAddress();
+
+// "Ver la Ayuda" and F1: the help page when a connection is alive, otherwise
+// a message that one is needed. Ends silently when either step cannot be made.
 void runHelpCommand(HelpServices &services, QWidget *owner);
 
-// "Acerca de Ondamar".
+// "Acerca de Ondamar": the About box, modal over `owner`, until the player closes it.
 void showAboutBox(QWidget *owner);

@@ -63,6 +63,8 @@ frmShips::frmShips(GameState &state)
         box->setObjectName(QStringLiteral("Check%1").arg(n));
         box->setGeometry(Twips::rect(120, 120 + 360 * row, 1935, 255));
         box->setFont(calibri(12));
+        // Both fleets have the same five names; a screen reader tells them apart.
+        box->setAccessibleDescription(ownFleet ? QStringLiteral("MI FLOTACIÓN") : QStringLiteral("SU FLOTACIÓN"));
         QPalette palette = box->palette();
         palette.setColor(QPalette::WindowText, ownFleet ? palette.color(QPalette::WindowText) : QColor(Qt::white));
         box->setPalette(palette);

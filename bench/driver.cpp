@@ -1,0 +1,514 @@
+// ondamar_bench: Ondamar beside a bare Qt window of the own board's size,
+// both built from this tree, alternated in one run, on a private Xvfb display
+// with openbox. Prints medians and ratios; exits 1 when a target is missed,
+// 2 when the run itself fails.
+//
+//   ondamar_bench [--pairs N] [--startups N] [--idle SECONDS] [--clicks N]
+//                 [--ondamar PATH] [--bare PATH] [--click-bench PATH]
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QPoint>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+// The client area of a board is 5295 × 6495 twips; the cells' places come
+// from the same twips (15 to a pixel).
+constexpr int ClientHeight = 433;
+int px(int twips) { return twips / 15; }
+
+struct Failure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+qint64 monotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+void sleepMs(int ms) { QThread::msleep(ms); }
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// CPU time of all threads, in clock ticks (utime + stime).
+long cpuTicks(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        throw Failure("cannot read /proc/PID/stat");
+    const QByteArray line = f.readAll();
+    // Fields after the command's closing parenthesis start at field 3.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.value(11).toLong() + fields.value(12).toLong();
+}
+
+// Times any thread of the process went to sleep and woke up again: a timer
+// shows here even when its work is too small for the tick count.
+long wakeUps(qint64 pid)
+{
+    long total = 0;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(tasks.filePath(task + QStringLiteral("/status")));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : f.readAll().split('\n')) {
+            if (line.startsWith("voluntary_ctxt_switches:") || line.startsWith("nonvoluntary_ctxt_switches:"))
+                total += line.mid(line.indexOf(':') + 1).trimmed().toLong();
+        }
+    }
+    return total;
+}
+
+// Peak resident memory, in KiB.
+long peakKiB(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        throw Failure("cannot read /proc/PID/status");
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    throw Failure("no VmHWM in /proc/PID/status");
+}
+
+struct Idle {
+    long ticks = 0;
+    long wakeUps = 0;
+};
+
+Idle idleOver(qint64 pid, int seconds)
+{
+    const long t0 = cpuTicks(pid), w0 = wakeUps(pid);
+    sleepMs(seconds * 1000);
+    return {cpuTicks(pid) - t0, wakeUps(pid) - w0};
+}
+
+// A private X display: Xvfb on the first free number, with openbox on it.
+class XDisplay
+{
+public:
+    XDisplay()
+    {
+        m_xvfb.setProgram(QStringLiteral("Xvfb"));
+        m_xvfb.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                             QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                             QStringLiteral("tcp"), QStringLiteral("-noreset")});
+        m_xvfb.setProcessChannelMode(QProcess::SeparateChannels);
+        m_xvfb.setStandardErrorFile(QProcess::nullDevice());
+        m_xvfb.start();
+        if (!m_xvfb.waitForStarted(5000))
+            throw Failure("Xvfb does not start (tools/install-deps installs it)");
+        while (!m_xvfb.canReadLine()) {
+            if (!m_xvfb.waitForReadyRead(10000))
+                throw Failure("Xvfb gives no display number");
+        }
+        name = QStringLiteral(":") + QString::fromLatin1(m_xvfb.readLine().trimmed());
+
+        m_wm.setProgram(QStringLiteral("openbox"));
+        m_wm.setProcessEnvironment(environment());
+        m_wm.setStandardOutputFile(QProcess::nullDevice());
+        m_wm.setStandardErrorFile(QProcess::nullDevice());
+        m_wm.start();
+        for (int i = 0; i < 500; ++i) {
+            if (tool({QStringLiteral("xprop"), QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                    .contains("window id"))
+                return;
+            sleepMs(10);
+        }
+        throw Failure("openbox does not come up");
+    }
+
+    ~XDisplay()
+    {
+        for (QProcess *p : {&m_wm, &m_xvfb}) {
+            p->terminate();
+            if (!p->waitForFinished(3000)) {
+                p->kill();
+                p->waitForFinished(1000);
+            }
+        }
+    }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), name);
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+        env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        return env;
+    }
+
+    // Runs an X tool on this display and returns what it printed.
+    QString tool(const QStringList &command) const
+    {
+        QProcess p;
+        p.setProcessEnvironment(environment());
+        p.setStandardErrorFile(QProcess::nullDevice());
+        p.start(command.first(), command.mid(1));
+        if (!p.waitForFinished(30000))
+            throw Failure(("no answer from " + command.first()).toStdString());
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    // The visible windows of a process whose name matches, as xdotool ids.
+    QStringList windows(qint64 pid, const QString &name = QString()) const
+    {
+        QStringList command{QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                            QStringLiteral("--pid"), QString::number(pid)};
+        if (!name.isEmpty()) // xdotool matches any condition unless told all
+            command << QStringLiteral("--all") << QStringLiteral("--name") << name;
+        return tool(command).split('\n', Qt::SkipEmptyParts);
+    }
+
+    QString waitForWindow(qint64 pid, const QString &name, int ms = 15000) const
+    {
+        for (const qint64 end = monotonicNs() + qint64(ms) * 1000000; monotonicNs() < end; sleepMs(20)) {
+            const QStringList found = windows(pid, name);
+            if (!found.isEmpty())
+                return found.first();
+        }
+        throw Failure(("no window " + name + " appeared").toStdString());
+    }
+
+    QString name;
+
+private:
+    QTemporaryDir m_runtime;
+    QProcess m_xvfb;
+    QProcess m_wm;
+};
+
+// A program under measure, started with the first-paint probe on.
+class Subject
+{
+public:
+    Subject(const XDisplay &display, const QString &program)
+    {
+        QProcessEnvironment env = display.environment();
+        env.insert(QStringLiteral("ONDAMAR_BENCH"), QStringLiteral("1"));
+        m_process.setProcessEnvironment(env);
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.setReadChannel(QProcess::StandardError);
+        const qint64 start = monotonicNs();
+        m_process.start(program, {});
+        if (!m_process.waitForStarted(5000))
+            throw Failure(("cannot start " + program).toStdString());
+        pid = m_process.processId();
+        startupMs = (firstPaint() - start) / 1e6;
+    }
+
+    ~Subject()
+    {
+        m_process.kill();
+        m_process.waitForFinished(3000);
+    }
+
+    qint64 pid = 0;
+    double startupMs = 0;
+
+private:
+    qint64 firstPaint()
+    {
+        static const QByteArray marker = "ondamar-bench first-paint ";
+        for (;;) {
+            while (m_process.canReadLine()) {
+                const QByteArray line = m_process.readLine().trimmed();
+                if (line.startsWith(marker))
+                    return line.mid(marker.size()).toLongLong();
+            }
+            if (!m_process.waitForReadyRead(15000))
+                throw Failure("no first paint reported (is ONDAMAR_BENCH honoured?)");
+        }
+    }
+
+    QProcess m_process;
+};
+
+struct Sample {
+    double startupMs = 0;
+    long peakKiB = 0;
+    Idle idleCountry;
+    Idle idlePlay;
+};
+
+// Ondamar from start to every window open, in play: splash, country window
+// ("¡JUGAR!" holds the focus), both boards, the fleet placed, "JUGAR", "Flota".
+Sample runOndamar(const XDisplay &x, const QString &program, int idleSeconds)
+{
+    Subject ondamar(x, program);
+    Sample s;
+    s.startupMs = ondamar.startupMs;
+    const QString country = x.waitForWindow(ondamar.pid, QStringLiteral("^ONDAMAR$"));
+    sleepMs(500); // the splash goes as the country window comes
+    s.idleCountry = idleOver(ondamar.pid, idleSeconds);
+
+    // Return presses "¡JUGAR!", which holds the focus of the active country window.
+    if (x.tool({QStringLiteral("xdotool"), QStringLiteral("getactivewindow")}).trimmed() != country) {
+        x.tool({QStringLiteral("xdotool"), QStringLiteral("windowactivate"), QStringLiteral("--sync"), country});
+        sleepMs(300);
+    }
+    x.tool({QStringLiteral("xdotool"), QStringLiteral("key"), QStringLiteral("Return")});
+    const QString own = x.waitForWindow(ondamar.pid, QStringLiteral("^MI FLOTACI"));
+    const QString enemy = x.waitForWindow(ondamar.pid, QStringLiteral("^SU FLOTACI"));
+
+    // The menu bar lies above the client area: its height is what the window has more.
+    const QString geometry = x.tool({QStringLiteral("xdotool"), QStringLiteral("getwindowgeometry"),
+                                     QStringLiteral("--shell"), own});
+    const auto heightMatch = QRegularExpression(QStringLiteral("HEIGHT=(\\d+)")).match(geometry);
+    if (!heightMatch.hasMatch())
+        throw Failure("no geometry for the own board");
+    const int menu = heightMatch.captured(1).toInt() - ClientHeight;
+
+    QStringList drive{QStringLiteral("xdotool")};
+    auto clickAt = [&](const QString &window, int x, int y) {
+        drive << QStringLiteral("mousemove") << QStringLiteral("--window") << window << QString::number(x)
+              << QString::number(y) << QStringLiteral("click") << QStringLiteral("1");
+    };
+    auto cellCentre = [&](int row, int column) {
+        return QPoint(px(360 + 480 * (column - 1) + 495 / 2), menu + px(960 + 480 * row + 495 / 2));
+    };
+    clickAt(own, px(120 + 240 + 4575 / 2), menu + px(720 + 4320 + 375 / 2)); // "CONTINUAR"
+    const int fleet[][2] = {{0, 5}, {2, 4}, {4, 3}, {6, 3}, {8, 2}};
+    for (const auto &ship : fleet) {
+        for (int column = 1; column <= ship[1]; ++column) {
+            const QPoint c = cellCentre(ship[0], column);
+            clickAt(own, c.x(), c.y());
+        }
+    }
+    clickAt(own, px(240 + 4815 / 2), menu + px(5880 + 390 / 2)); // "JUGAR"
+    clickAt(own, 15, menu / 2);                                  // "Flota"
+    x.tool(drive);
+    x.waitForWindow(ondamar.pid, QStringLiteral("^BARCOS Y NAVES$"));
+    sleepMs(500);
+    s.idlePlay = idleOver(ondamar.pid, idleSeconds);
+    s.peakKiB = peakKiB(ondamar.pid);
+
+    // Play has begun only if the enemy board takes clicks: its pop-up opens.
+    const int before = x.windows(ondamar.pid).size();
+    const QPoint c = cellCentre(9, 10);
+    x.tool({QStringLiteral("xdotool"), QStringLiteral("mousemove"), QStringLiteral("--window"), enemy,
+            QString::number(c.x()), QString::number(c.y()), QStringLiteral("click"), QStringLiteral("1")});
+    bool popup = false;
+    for (int i = 0; i < 100 && !popup; ++i, sleepMs(20))
+        popup = x.windows(ondamar.pid).size() > before;
+    if (!popup)
+        throw Failure("the enemy board did not open its pop-up: the drive did not reach play");
+    return s;
+}
+
+Sample runBare(const XDisplay &x, const QString &program, int idleSeconds)
+{
+    Subject bare(x, program);
+    Sample s;
+    s.startupMs = bare.startupMs;
+    x.waitForWindow(bare.pid, QStringLiteral("^bare$"));
+    sleepMs(500);
+    s.idlePlay = s.idleCountry = idleOver(bare.pid, idleSeconds);
+    s.peakKiB = peakKiB(bare.pid);
+    return s;
+}
+
+struct ClickFigures {
+    std::map<QString, double> medianUs, meanUs;
+    std::map<QString, QString> painted;
+    std::map<QString, bool> inside;
+
+    double medianOf(const char *name) const { return valueOf(medianUs, name); }
+    double meanOf(const char *name) const { return valueOf(meanUs, name); }
+
+private:
+    static double valueOf(const std::map<QString, double> &m, const char *name)
+    {
+        const auto it = m.find(QString::fromLatin1(name));
+        return it == m.end() ? 0 : it->second;
+    }
+};
+
+ClickFigures runClicks(const QString &program, int clicks, int rounds)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(program, {QStringLiteral("--clicks"), QString::number(clicks), QStringLiteral("--rounds"),
+                      QString::number(rounds)});
+    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        throw Failure("the click benchmark failed");
+    ClickFigures f;
+    static const QRegularExpression number(QStringLiteral("(\\w+)=([^ ]+)"));
+    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+        const QStringList words = line.split(' ');
+        if (words.size() < 2)
+            continue;
+        std::map<QString, QString> values;
+        for (auto it = number.globalMatch(line); it.hasNext();) {
+            const auto m = it.next();
+            values[m.captured(1)] = m.captured(2);
+        }
+        if (words[0] == QStringLiteral("clicks")) {
+            f.medianUs[words[1]] = values[QStringLiteral("median_us")].toDouble();
+            f.meanUs[words[1]] = values[QStringLiteral("mean_us")].toDouble();
+        } else if (words[0] == QStringLiteral("paint")) {
+            f.painted[words[1]] = values[QStringLiteral("painted")];
+            f.inside[words[1]] = values[QStringLiteral("inside")] == QStringLiteral("1");
+        }
+    }
+    return f;
+}
+
+int intArg(const QStringList &args, const QString &name, int fallback)
+{
+    const int i = args.indexOf(name);
+    return i >= 0 && i + 1 < args.size() ? args[i + 1].toInt() : fallback;
+}
+
+QString pathArg(const QStringList &args, const QString &name, const QString &fallback)
+{
+    const int i = args.indexOf(name);
+    return i >= 0 && i + 1 < args.size() ? args[i + 1] : fallback;
+}
+
+bool missed = false;
+
+void row(const char *what, double ondamar, double bare, double limit, const char *unit, int decimals = 1)
+{
+    const double ratio = bare > 0 ? ondamar / bare : 0;
+    const bool ok = bare > 0 && ratio <= limit;
+    missed |= !ok;
+    std::printf("  %-34s %9.*f %9.*f %-4s %6.2f   <= %.1f  %s\n", what, decimals, ondamar, decimals, bare, unit,
+                ratio, limit, ok ? "ok" : "MISSED");
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    const QString here = QCoreApplication::applicationDirPath();
+    const int pairs = std::max(1, intArg(args, QStringLiteral("--pairs"), 7));
+    const int idleSeconds = intArg(args, QStringLiteral("--idle"), 5);
+    const int clicks = intArg(args, QStringLiteral("--clicks"), 500);
+    // Start-ups alone are quick and noisy: a few more pairs of them after each full pair.
+    const int extraStartups = std::max(0, intArg(args, QStringLiteral("--startups"), 3));
+    const QString ondamar = pathArg(args, QStringLiteral("--ondamar"), here + QStringLiteral("/../ondamar"));
+    const QString bare = pathArg(args, QStringLiteral("--bare"), here + QStringLiteral("/bench_bare_window"));
+    const QString clickBench = pathArg(args, QStringLiteral("--click-bench"), here + QStringLiteral("/bench_clicks"));
+
+    try {
+        XDisplay x;
+        std::printf("Ondamar beside a bare Qt window: %d pairs on Xvfb %s, %d s idle, %d cores\n", pairs,
+                    qPrintable(x.name), idleSeconds, QThread::idealThreadCount());
+        std::fflush(stdout);
+
+        { // one start of each, unmeasured, so that both find their libraries in the page cache
+            Subject warmOndamar(x, ondamar);
+            Subject warmBare(x, bare);
+        }
+        std::vector<Sample> ours, theirs;
+        std::vector<double> ourStartups, theirStartups;
+        for (int i = 0; i < pairs; ++i) {
+            ours.push_back(runOndamar(x, ondamar, idleSeconds));
+            theirs.push_back(runBare(x, bare, idleSeconds));
+            ourStartups.push_back(ours.back().startupMs);
+            theirStartups.push_back(theirs.back().startupMs);
+            for (int j = 0; j < extraStartups; ++j) {
+                const bool oursFirst = j % 2; // either order in turn
+                if (!oursFirst)
+                    theirStartups.push_back(Subject(x, bare).startupMs);
+                ourStartups.push_back(Subject(x, ondamar).startupMs);
+                if (oursFirst)
+                    theirStartups.push_back(Subject(x, bare).startupMs);
+            }
+            std::printf("  pair %d: start-up %6.1f / %6.1f ms, peak %6.1f / %6.1f MiB, idle ticks %ld %ld / %ld, "
+                        "wake-ups %ld %ld / %ld\n",
+                        i + 1, ours.back().startupMs, theirs.back().startupMs, ours.back().peakKiB / 1024.0,
+                        theirs.back().peakKiB / 1024.0, ours.back().idleCountry.ticks, ours.back().idlePlay.ticks,
+                        theirs.back().idlePlay.ticks, ours.back().idleCountry.wakeUps, ours.back().idlePlay.wakeUps,
+                        theirs.back().idlePlay.wakeUps);
+            std::fflush(stdout);
+        }
+        const ClickFigures c = runClicks(clickBench, clicks, pairs);
+
+        auto med = [](const std::vector<Sample> &v, auto field) {
+            std::vector<double> values;
+            for (const Sample &s : v)
+                values.push_back(field(s));
+            return median(values);
+        };
+        auto most = [](const std::vector<Sample> &v, auto field) {
+            long m = 0;
+            for (const Sample &s : v)
+                m = std::max(m, field(s));
+            return m;
+        };
+
+        std::printf("\n  %-34s %9s %9s %-4s %6s   %s\n", "median of the pairs", "Ondamar", "bare", "", "ratio",
+                    "target");
+        row("start-up to first paint", median(ourStartups), median(theirStartups), 1.3, "ms");
+        row("peak memory, every window open", med(ours, [](auto &s) { return s.peakKiB / 1024.0; }),
+            med(theirs, [](auto &s) { return s.peakKiB / 1024.0; }), 1.4, "MiB");
+        row("cell click, own board", c.medianOf("own-board"), c.medianOf("bare"), 2.0, "us");
+        row("cell click, enemy board", c.medianOf("enemy-board"), c.medianOf("bare"), 2.0, "us");
+        for (const QString board : {QStringLiteral("own-board"), QStringLiteral("enemy-board"), QStringLiteral("bare")}) {
+            const bool inside = c.inside.count(board) && c.inside.at(board);
+            missed |= !inside;
+            std::printf("  %-34s %s px, %s\n", qPrintable(QStringLiteral("painted by a click, ") + board),
+                        qPrintable(c.painted.count(board) ? c.painted.at(board) : QStringLiteral("?")),
+                        inside ? "within the cell's square  ok" : "beyond the cell's square  MISSED");
+        }
+        std::printf("  %-34s %9.1f us (for information: includes the pop-up window)\n",
+                    "enemy click through its pop-up", c.medianOf("enemy-board-popup"));
+        std::printf("  (click means: own %.1f / enemy %.1f / bare %.1f us; %zu start-up pairs)\n",
+                    c.meanOf("own-board"), c.meanOf("enemy-board"), c.meanOf("bare"), ourStartups.size());
+
+        const long countryTicks = most(ours, [](auto &s) { return s.idleCountry.ticks; });
+        const long playTicks = most(ours, [](auto &s) { return s.idlePlay.ticks; });
+        const long countryWakes = most(ours, [](auto &s) { return s.idleCountry.wakeUps; });
+        const long playWakes = most(ours, [](auto &s) { return s.idlePlay.wakeUps; });
+        const long bareTicks = most(theirs, [](auto &s) { return s.idlePlay.ticks; });
+        const long bareWakes = most(theirs, [](auto &s) { return s.idlePlay.wakeUps; });
+        auto idleRow = [&](const char *what, long ticks, long wakes) {
+            const bool ok = ticks == 0 && wakes == 0;
+            missed |= !ok;
+            std::printf("  %-34s %4ld ticks, %3ld wake-ups (bare %ld, %ld)   = 0  %s\n", what, ticks, wakes,
+                        bareTicks, bareWakes, ok ? "ok" : "MISSED");
+        };
+        std::printf("  idle over %d s, worst pair:\n", idleSeconds);
+        idleRow("  country window", countryTicks, countryWakes);
+        idleRow("  in play, every window open", playTicks, playWakes);
+
+        std::printf("\n%s\n", missed ? "A target is MISSED." : "Every target is met.");
+        return missed ? 1 : 0;
+    } catch (const Failure &e) {
+        std::fprintf(stderr, "ondamar_bench: %s\n", e.what());
+        return 2;
+    }
+}

@@ -1,0 +1,14 @@
+#pragma once
+#include <QDialog>
+
+// "Acerca de Ondamar": the program's title, icon, maker and version, modal
+// over the window that owns it.
+class AboutBox : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit AboutBox(QWidget *owner);
+
+    // The maker line and the version line, joined by CR LF.
+    static QString text();
+};

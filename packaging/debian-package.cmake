@@ -1,0 +1,26 @@
+# `make package`: a Debian package of what `cmake --install` lays out.
+# Included from the top-level CMakeLists.txt, where CPack must run.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME ondamar)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Brisalta's Programs")
+set(CPACK_PACKAGE_CONTACT "Brisalta's Programs <ondamar@brisalta.com>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "paper for a pencil-and-paper naval battle game")
+# CPack puts the summary first and indents the lines below it.
+set(CPACK_PACKAGE_DESCRIPTION
+"Ondamar keeps both boards of the classic naval battle game that a player
+plays against a person elsewhere: his own fleet, on which he marks the
+opponent's shots, and the opponent's waters, on which he marks the result of
+his own shots, with a list of both fleets to tick off sunk ships.
+The program is in Spanish.")
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${ONDAMAR_HELP_BASE_URL_TRIMMED}")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The Qt libraries come from dpkg-shlibdeps; what Qt loads at run time or
+# only uses when present is named here.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-crosextra-carlito, qt6-translations-l10n, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qt6-wayland")
+set(CPACK_STRIP_FILES ON)
+include(CPack)

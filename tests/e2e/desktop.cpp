@@ -1,0 +1,136 @@
+#include "desktop.h"
+
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
+
+namespace {
+
+constexpr int ToolTimeoutMs = 10000;
+
+int field(const QString &text, const QString &label)
+{
+    const QRegularExpression pattern(QRegularExpression::escape(label) + QStringLiteral(":?\\s*(-?\\d+)"));
+    const auto match = pattern.match(text);
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
+} // namespace
+
+QString Desktop::run(const QString &tool, const QStringList &arguments) const
+{
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(ToolTimeoutMs)) {
+        qWarning("%s %s: %s", qPrintable(tool), qPrintable(arguments.join(u' ')),
+                 qPrintable(process.error() == QProcess::FailedToStart
+                                ? QStringLiteral("not installed (tools/install-deps installs it)")
+                                : QStringLiteral("no answer")));
+        process.kill();
+        process.waitForFinished(1000);
+        return {};
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QList<XWindow> Desktop::windows() const
+{
+    QList<XWindow> found;
+    const QString out = run(QStringLiteral("xdotool"),
+                            {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                             QString::number(m_pid)});
+    for (const QString &line : out.split(u'\n', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const XWindow id = line.trimmed().toULongLong(&ok);
+        if (ok)
+            found << id;
+    }
+    return found;
+}
+
+QString Desktop::title(XWindow window) const
+{
+    QString name = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), QString::number(window)});
+    if (name.endsWith(u'\n'))
+        name.chop(1);
+    return name;
+}
+
+std::optional<XWindow> Desktop::find(const QString &wanted) const
+{
+    for (XWindow window : windows()) {
+        if (title(window) == wanted)
+            return window;
+    }
+    return std::nullopt;
+}
+
+std::optional<XWindow> Desktop::waitFor(const QString &wanted, int timeoutMs) const
+{
+    std::optional<XWindow> found;
+    waitUntil([&] { return (found = find(wanted)).has_value(); }, timeoutMs);
+    return found;
+}
+
+bool Desktop::waitUntilGone(XWindow window, int timeoutMs) const
+{
+    return waitUntil([&] { return !windows().contains(window); }, timeoutMs);
+}
+
+QRect Desktop::clientRect(XWindow window) const
+{
+    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
+    return {field(info, QStringLiteral("Absolute upper-left X")), field(info, QStringLiteral("Absolute upper-left Y")),
+            field(info, QStringLiteral("Width")), field(info, QStringLiteral("Height"))};
+}
+
+QMargins Desktop::frameExtents(XWindow window) const
+{
+    const QString out = run(QStringLiteral("xprop"),
+                            {QStringLiteral("-id"), QString::number(window), QStringLiteral("_NET_FRAME_EXTENTS")});
+    const QRegularExpression numbers(QStringLiteral("=\\s*(\\d+),\\s*(\\d+),\\s*(\\d+),\\s*(\\d+)"));
+    const auto match = numbers.match(out);
+    if (!match.hasMatch())
+        return {};
+    return {match.captured(1).toInt(), match.captured(3).toInt(), match.captured(2).toInt(), match.captured(4).toInt()};
+}
+
+XWindow Desktop::activeWindow() const
+{
+    return run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed().toULongLong();
+}
+
+bool Desktop::waitUntilActive(XWindow window, int timeoutMs) const
+{
+    return waitUntil([&] { return activeWindow() == window; }, timeoutMs);
+}
+
+void Desktop::click(QPoint at, int button) const
+{
+    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+                                    QString::number(at.y()), QStringLiteral("click"), QString::number(button)});
+}
+
+void Desktop::moveTo(QPoint at) const
+{
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y())});
+}
+
+void Desktop::keys(const QStringList &names) const
+{
+    run(QStringLiteral("xdotool"), QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")} + names);
+}
+
+QImage Desktop::screenshot() const
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+bool Desktop::waitUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    return QTest::qWaitFor(done, timeoutMs);
+}

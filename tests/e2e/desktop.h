@@ -1,0 +1,53 @@
+#pragma once
+#include <QImage>
+#include <QList>
+#include <QMargins>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+using XWindow = quint64;
+
+// The player's hands and eyes on the X display: real pointer and key events
+// through xdotool, window facts from xdotool, xwininfo and xprop, and
+// screenshots of the whole screen.
+class Desktop
+{
+public:
+    // Whose windows to look at: the program's process id.
+    void watch(qint64 pid) { m_pid = pid; }
+
+    // The program's mapped windows, and their titles.
+    QList<XWindow> windows() const;
+    QString title(XWindow window) const;
+    // A mapped window of the program with exactly this title.
+    std::optional<XWindow> find(const QString &title) const;
+    std::optional<XWindow> waitFor(const QString &title, int timeoutMs = 10000) const;
+    bool waitUntilGone(XWindow window, int timeoutMs = 10000) const;
+
+    // The window's own area on the screen, without the frame the window
+    // manager puts round it.
+    QRect clientRect(XWindow window) const;
+    // The frame round it: left, top, right, bottom.
+    QMargins frameExtents(XWindow window) const;
+    XWindow activeWindow() const;
+    bool waitUntilActive(XWindow window, int timeoutMs = 5000) const;
+
+    void click(QPoint at, int button = 1) const;
+    void moveTo(QPoint at) const;
+    // Key names as xdotool knows them ("Tab", "Return", "alt+F4").
+    void keys(const QStringList &names) const;
+
+    QImage screenshot() const;
+
+    // Polls `done` until it holds or the time is up; true when it held.
+    static bool waitUntil(const std::function<bool()> &done, int timeoutMs);
+
+private:
+    QString run(const QString &tool, const QStringList &arguments) const;
+
+    qint64 m_pid = 0;
+};

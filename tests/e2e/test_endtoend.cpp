@@ -1,0 +1,751 @@
+// The whole program as a player meets it: the real ondamar under Xvfb with
+// openbox, played through two games with real pointer and key events, and
+// judged from screenshots and window geometry.
+//
+// Usage: test_endtoend PROGRAM [Qt Test options]
+#include "app/twips.h"
+#include "boardonscreen.h"
+#include "desktop.h"
+#include "menulook.h"
+#include "xsession.h"
+
+#include <QDir>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QMap>
+#include <QProcess>
+#include <QTest>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <sys/prctl.h>
+
+namespace {
+
+const QSize ScreenSize(1280, 1024);
+
+const QString CountryTitle = QStringLiteral("ONDAMAR");
+const QString OwnTitle = QStringLiteral("MI FLOTACIÓN");
+const QString EnemyTitle = QStringLiteral("SU FLOTACIÓN");
+const QString TrackerTitle = QStringLiteral("BARCOS Y NAVES");
+const QString MessageTitle = QStringLiteral("Ondamar");
+
+const QColor OwnCaption(0, 192, 192);
+const QColor EnemyCaption(0, 128, 128);
+
+constexpr int LookTimeoutMs = 5000;
+// How long nothing must happen for a click that should do nothing.
+constexpr int QuietMs = 700;
+
+using Cell = std::pair<int, int>; // row 0..9 (A..J), column 1..10
+using Marks = QMap<Cell, Look>;
+
+QString cellName(const Cell &cell)
+{
+    return QChar(u'A' + cell.first) + QString::number(cell.second);
+}
+
+// A point of a flag, as a share of the flag box, and the colour it shows.
+struct FlagProbe {
+    double x, y;
+    QColor colour;
+};
+using FlagLook = QList<FlagProbe>;
+
+const FlagLook Japon{{0.5, 0.5, QColor(0xBC, 0x00, 0x2D)}, {0.1, 0.5, Qt::white}, {0.9, 0.15, Qt::white}};
+const FlagLook Alemania{{0.5, 0.15, Qt::black}, {0.5, 0.5, QColor(0xDD, 0x00, 0x00)}, {0.5, 0.85, QColor(0xFF, 0xCE, 0x00)}};
+const FlagLook Mexico{{0.15, 0.5, QColor(0x00, 0x68, 0x47)}, {0.5, 0.12, Qt::white}, {0.85, 0.5, QColor(0xCE, 0x11, 0x26)}};
+
+// The fleet of the first game: the five ships, one touching each edge of the grid.
+const QList<Cell> Fleet{
+    {0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5},  // Portaaviones, A1-A5
+    {2, 3}, {2, 4}, {2, 5}, {2, 6},          // Acorazado, C3-C6
+    {4, 10}, {5, 10}, {6, 10},               // Submarino, E10-G10
+    {4, 1}, {5, 1}, {6, 1},                  // Submarino, E1-G1
+    {9, 8}, {9, 9},                          // Destructor, J8-J9
+};
+
+// Check box n of the tracker, its box without its caption: in its fleet's
+// panel (at 120 or 2400, 480), one row every 360.
+QRect trackerBoxRect(int n)
+{
+    const int panelLeft = n <= 5 ? 120 : 2400;
+    return Twips::rect(panelLeft + 120, 480 + 120 + 360 * ((n - 1) % 5), 225, 255);
+}
+
+QImage trackerBox(const QImage &shot, const QRect &trackerArea, int n)
+{
+    return shot.copy(trackerBoxRect(n).translated(trackerArea.topLeft()));
+}
+
+#define CHECK(problem)                                                                                                 \
+    do {                                                                                                               \
+        const QString problem_ = (problem);                                                                            \
+        QVERIFY2(problem_.isEmpty(), qPrintable(problem_));                                                            \
+    } while (false)
+
+} // namespace
+
+class EndToEnd : public QObject
+{
+    Q_OBJECT
+public:
+    explicit EndToEnd(QString program) : m_programPath(std::move(program)) {}
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void splashIsCentredAndBorderless();
+    void countriesAreChosenWithTheKeyboard();
+    void boardsStandSideBySide();
+    void instructionsGiveWayToTheGrid();
+    void fleetOfSeventeenShipCells();
+    void jugarStartsPlay();
+    void ownBoardMarksShots();
+    void enemyBoardMarksThroughEveryPopupChoice();
+    void trackerOpensFromBothBoards();
+    void enemyBoardRefusesToClose();
+    void volverAJugarStartsAFreshGame();
+    void ownBoardCloseAsksFirst();
+
+    void cleanupTestCase();
+
+private:
+    QString expectLooks(const BoardOnScreen &board, const QString &name, const Marks &marks) const;
+    QString expectAllSea(const BoardOnScreen &board, const QString &name) const;
+    QString expectPlacedAt(const QString &title, QPoint twips, BoardOnScreen *board) const;
+    QString expectHeader(const BoardOnScreen &board, const QString &name, const QColor &caption,
+                         const FlagLook &flag) const;
+    QString expectCentred(XWindow window, QSize twips, const QString &name) const;
+    QString expectButtonEnabled(const BoardOnScreen &board, bool enabled) const;
+    QString expectNoReaction(const BoardOnScreen &enemy) const;
+    QString openPopup(const BoardOnScreen &board, const Cell &cell, XWindow *menu, QRect *popup) const;
+    QString markEnemyCell(const Cell &cell, const QString &choice, Look expected);
+    QString activateByTitleBar(XWindow window) const;
+    QString closeWithAltF4(XWindow window, bool expectMessage, XWindow *message) const;
+    QString openTracker(const BoardOnScreen &from, XWindow *tracker) const;
+
+    QString m_programPath;
+    QProcess m_program;
+    Desktop m_desktop;
+    QImage m_sea;
+    BoardOnScreen m_own, m_enemy;
+    Marks m_ownMarks, m_enemyMarks;
+    QList<QImage> m_untickedBoxes;
+    bool m_broken = false;
+};
+
+void EndToEnd::initTestCase()
+{
+    m_sea = QImage(QStringLiteral(ONDAMAR_ASSETS_DIR "/sea.png")).convertToFormat(QImage::Format_RGB32);
+    QVERIFY2(!m_sea.isNull(), "cannot read the sea picture " ONDAMAR_ASSETS_DIR "/sea.png");
+
+    m_program.setProgram(m_programPath);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    m_program.setProcessEnvironment(environment);
+    m_program.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    m_program.start();
+    QVERIFY2(m_program.waitForStarted(10000),
+             qPrintable(QStringLiteral("cannot start %1: %2").arg(m_programPath, m_program.errorString())));
+    m_desktop.watch(m_program.processId());
+}
+
+void EndToEnd::init()
+{
+    if (m_broken)
+        QSKIP("an earlier step failed, so the game cannot go on");
+}
+
+void EndToEnd::cleanup()
+{
+    if (!QTest::currentTestFailed())
+        return;
+    m_broken = true;
+    const QString path = QDir::current().filePath(QStringLiteral("e2e-%1.png").arg(QTest::currentTestFunction()));
+    if (m_desktop.screenshot().save(path))
+        qInfo("the screen at the failure: %s", qPrintable(path));
+}
+
+// ---- checks ------------------------------------------------------------------------------------
+
+QString EndToEnd::expectLooks(const BoardOnScreen &board, const QString &name, const Marks &marks) const
+{
+    QString problem;
+    Desktop::waitUntil(
+        [&] {
+            problem.clear();
+            const QImage shot = m_desktop.screenshot();
+            for (auto it = marks.cbegin(); it != marks.cend() && problem.isEmpty(); ++it) {
+                QString seen;
+                if (!board.shows(shot, it.key().first, it.key().second, it.value(), m_sea, &seen))
+                    problem = QStringLiteral("%1 %2: expected %3, saw %4")
+                                  .arg(name, cellName(it.key()), lookName(it.value()), seen);
+            }
+            return problem.isEmpty();
+        },
+        LookTimeoutMs);
+    return problem;
+}
+
+QString EndToEnd::expectAllSea(const BoardOnScreen &board, const QString &name) const
+{
+    Marks sea;
+    for (int row = 0; row < 10; ++row) {
+        for (int column = 1; column <= 10; ++column)
+            sea[{row, column}] = Look::Sea;
+    }
+    return expectLooks(board, name, sea);
+}
+
+QString EndToEnd::expectPlacedAt(const QString &title, QPoint twips, BoardOnScreen *board) const
+{
+    const auto window = m_desktop.find(title);
+    if (!window)
+        return QStringLiteral("no window \"%1\"").arg(title);
+    const QRect client = m_desktop.clientRect(*window);
+    *board = BoardOnScreen(*window, client);
+    const QRect area = board->clientArea();
+    const QPoint wanted = Twips::point(twips.x(), twips.y());
+    if (client.width() != area.width() || board->menuBar().height() <= 0)
+        return QStringLiteral("\"%1\": window %2x%3, expected a client area of %4x%5 below a menu bar")
+            .arg(title).arg(client.width()).arg(client.height()).arg(area.width()).arg(area.height());
+    if (area.topLeft() != wanted)
+        return QStringLiteral("\"%1\": client area at (%2,%3), expected (%4,%5)")
+            .arg(title).arg(area.left()).arg(area.top()).arg(wanted.x()).arg(wanted.y());
+    return {};
+}
+
+QString EndToEnd::expectHeader(const BoardOnScreen &board, const QString &name, const QColor &caption,
+                               const FlagLook &flag) const
+{
+    QString problem;
+    Desktop::waitUntil(
+        [&] {
+            const QImage shot = m_desktop.screenshot();
+            // The caption's background, clear of its centred text and its outline.
+            const QRect text = board.caption().adjusted(4, 4, -4, -4);
+            for (const QPoint at : {text.topLeft(), text.topRight(), text.bottomLeft(), text.bottomRight()}) {
+                if (!sameColour(shot.pixel(at), caption)) {
+                    problem = QStringLiteral("%1: caption background %2 at (%3,%4), expected %5")
+                                  .arg(name, describe(shot.pixel(at))).arg(at.x()).arg(at.y())
+                                  .arg(describe(caption.rgb()));
+                    return false;
+                }
+            }
+            const QRect box = board.flagBox().adjusted(2, 2, -2, -2);
+            const double sea = seaShare(shot, box, board.clientArea().topLeft(), m_sea);
+            if (sea > 0.2) {
+                problem = QStringLiteral("%1: the flag box shows the sea (%2 % of it)").arg(name).arg(int(sea * 100));
+                return false;
+            }
+            for (const FlagProbe &probe : flag) {
+                const QPoint at(box.left() + int(probe.x * box.width()), box.top() + int(probe.y * box.height()));
+                if (!sameColour(shot.pixel(at), probe.colour, 40)) {
+                    problem = QStringLiteral("%1: flag shows %2 at (%3,%4), expected about %5")
+                                  .arg(name, describe(shot.pixel(at))).arg(at.x()).arg(at.y())
+                                  .arg(describe(probe.colour.rgb()));
+                    return false;
+                }
+            }
+            problem.clear();
+            return true;
+        },
+        LookTimeoutMs);
+    return problem;
+}
+
+QString EndToEnd::expectCentred(XWindow window, QSize twips, const QString &name) const
+{
+    const QRect client = m_desktop.clientRect(window);
+    const QSize size = Twips::size(twips.width(), twips.height());
+    if (client.size() != size)
+        return QStringLiteral("%1: client area %2x%3, expected %4x%5")
+            .arg(name).arg(client.width()).arg(client.height()).arg(size.width()).arg(size.height());
+    const QPoint centred((ScreenSize.width() - size.width()) / 2, (ScreenSize.height() - size.height()) / 2);
+    const QPoint off = client.topLeft() - centred;
+    if (qAbs(off.x()) > 1 || qAbs(off.y()) > 1)
+        return QStringLiteral("%1: client area at (%2,%3), not centred at (%4,%5)")
+            .arg(name).arg(client.left()).arg(client.top()).arg(centred.x()).arg(centred.y());
+    return {};
+}
+
+QString EndToEnd::expectButtonEnabled(const BoardOnScreen &board, bool enabled) const
+{
+    // An enabled button writes its caption in black; a disabled one in grey.
+    int dark = 0;
+    const QRect face = board.gameButton().adjusted(3, 3, -3, -3);
+    const bool ok = Desktop::waitUntil(
+        [&] {
+            dark = darkPixels(m_desktop.screenshot(), face);
+            return (dark > 20) == enabled;
+        },
+        LookTimeoutMs);
+    if (ok)
+        return {};
+    return QStringLiteral("the board button should be %1 (%2 black pixels in its caption)")
+        .arg(enabled ? QStringLiteral("enabled") : QStringLiteral("disabled"))
+        .arg(dark);
+}
+
+QString EndToEnd::expectNoReaction(const BoardOnScreen &enemy) const
+{
+    // A disabled enemy board: a click on a cell opens no pop-up and paints nothing.
+    QList<XWindow> before = m_desktop.windows();
+    m_desktop.click(enemy.cellCentre(0, 1));
+    QTest::qWait(QuietMs);
+    QList<XWindow> after = m_desktop.windows();
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    if (after != before)
+        return QStringLiteral("a click on the disabled enemy board opened a window");
+    return expectLooks(enemy, QStringLiteral("disabled enemy board"), {{{0, 1}, Look::Sea}});
+}
+
+// ---- actions -----------------------------------------------------------------------------------
+
+QString EndToEnd::openPopup(const BoardOnScreen &board, const Cell &cell, XWindow *menu, QRect *popup) const
+{
+    const QList<XWindow> before = m_desktop.windows();
+    const QPoint at = board.cellCentre(cell.first, cell.second);
+    m_desktop.click(at);
+    *menu = 0;
+    if (!Desktop::waitUntil(
+            [&] {
+                for (XWindow window : m_desktop.windows()) {
+                    if (!before.contains(window))
+                        *menu = window;
+                }
+                return *menu != 0;
+            },
+            5000))
+        return QStringLiteral("no pop-up menu after a click on enemy cell %1").arg(cellName(cell));
+    *popup = m_desktop.clientRect(*menu);
+    // The pop-up opens with its left edge at the pointer.
+    const QPoint off = popup->topLeft() - at;
+    if (qAbs(off.x()) > 2 || qAbs(off.y()) > 2)
+        return QStringLiteral("the pop-up opened at (%1,%2), the pointer was at (%3,%4)")
+            .arg(popup->left()).arg(popup->top()).arg(at.x()).arg(at.y());
+    return {};
+}
+
+QString EndToEnd::markEnemyCell(const Cell &cell, const QString &choice, Look expected)
+{
+    XWindow menu = 0;
+    QRect popup;
+    if (QString problem = openPopup(m_enemy, cell, &menu, &popup); !problem.isEmpty())
+        return problem;
+
+    // The items, found on the screen: three lines of text, each as wide as
+    // its text in the menu font, and a separator between the second and the
+    // third only.
+    static const QStringList names{QStringLiteral("Ataque Negativo"), QStringLiteral("Ataque Positivo"),
+                                   QStringLiteral("Cancelar")};
+    std::optional<MenuLook> look;
+    const bool drawn = Desktop::waitUntil(
+        [&] {
+            look.emplace(m_desktop.screenshot(), popup);
+            return look->rows().size() == 3;
+        },
+        LookTimeoutMs);
+    const MenuLook &items = *look;
+    if (!drawn)
+        return QStringLiteral("the pop-up shows %1 lines of text, expected 3").arg(items.rows().size());
+    const QFontMetrics menuFont(QGuiApplication::font());
+    for (int row = 0; row < names.size(); ++row) {
+        const int wanted = menuFont.tightBoundingRect(names[row]).width();
+        if (qAbs(items.rows()[row].width() - wanted) > 3)
+            return QStringLiteral("pop-up item %1 is %2 px wide; \"%3\" would be %4 px")
+                .arg(row + 1).arg(items.rows()[row].width()).arg(names[row]).arg(wanted);
+    }
+    if (items.separatorAfter(0) || !items.separatorAfter(1))
+        return QStringLiteral("the pop-up's separator is not between its second and third items");
+
+    if (choice == QLatin1String("Escape")) {
+        m_desktop.keys({QStringLiteral("Escape")});
+    } else {
+        const int row = names.indexOf(choice);
+        Q_ASSERT(row >= 0);
+        m_desktop.click(QPoint(popup.center().x(), items.rows()[row].center().y()));
+    }
+    if (!m_desktop.waitUntilGone(menu, 5000))
+        return QStringLiteral("the pop-up did not close after %1").arg(choice);
+    m_enemyMarks[cell] = expected;
+    return expectLooks(m_enemy, QStringLiteral("enemy board after %1").arg(choice), {{cell, expected}});
+}
+
+QString EndToEnd::activateByTitleBar(XWindow window) const
+{
+    const QRect client = m_desktop.clientRect(window);
+    const QMargins frame = m_desktop.frameExtents(window);
+    if (frame.top() <= 0)
+        return QStringLiteral("window %1 has no title bar").arg(m_desktop.title(window));
+    m_desktop.click(QPoint(client.left() + client.width() / 3, client.top() - frame.top() / 2));
+    if (!m_desktop.waitUntilActive(window))
+        return QStringLiteral("a click on the title bar of \"%1\" did not activate it").arg(m_desktop.title(window));
+    return {};
+}
+
+QString EndToEnd::closeWithAltF4(XWindow window, bool expectMessage, XWindow *message) const
+{
+    if (m_desktop.activeWindow() != window)
+        return QStringLiteral("\"%1\" is not the active window for Alt+F4").arg(m_desktop.title(window));
+    m_desktop.keys({QStringLiteral("alt+F4")});
+    if (!expectMessage)
+        return {};
+    const auto box = m_desktop.waitFor(MessageTitle, 5000);
+    if (!box)
+        return QStringLiteral("no message box \"Ondamar\" after Alt+F4 on \"%1\"").arg(m_desktop.title(window));
+    if (!m_desktop.waitUntilActive(*box))
+        return QStringLiteral("the message box does not have the focus");
+    *message = *box;
+    return {};
+}
+
+QString EndToEnd::openTracker(const BoardOnScreen &from, XWindow *tracker) const
+{
+    m_desktop.click(from.firstMenuEntry());
+    const auto window = m_desktop.waitFor(TrackerTitle, 5000);
+    if (!window)
+        return QStringLiteral("\"Flota\" did not show \"BARCOS Y NAVES\"");
+    const QRect client = m_desktop.clientRect(*window);
+    const QRect wanted = Twips::rect(10950, 3960, 4680, 2775);
+    if (client != wanted)
+        return QStringLiteral("the tracker's client area is %1x%2 at (%3,%4), expected %5x%6 at (%7,%8)")
+            .arg(client.width()).arg(client.height()).arg(client.left()).arg(client.top())
+            .arg(wanted.width()).arg(wanted.height()).arg(wanted.left()).arg(wanted.top());
+    *tracker = *window;
+    return {};
+}
+
+
+// ---- the game ----------------------------------------------------------------------------------
+
+void EndToEnd::splashIsCentredAndBorderless()
+{
+    QList<XWindow> windows;
+    QVERIFY2(Desktop::waitUntil([&] { return !(windows = m_desktop.windows()).isEmpty(); }, 10000),
+             "the program showed no window");
+    QCOMPARE(windows.size(), 1);
+    const XWindow splash = windows.first();
+    CHECK(expectCentred(splash, QSize(7815, 4455), QStringLiteral("splash")));
+    QVERIFY2(m_desktop.frameExtents(splash).isNull(), "the window manager put a frame round the splash");
+    // White, with a black outline along its edge.
+    const QRect client = m_desktop.clientRect(splash);
+    QVERIFY(Desktop::waitUntil(
+        [&] {
+            const QImage shot = m_desktop.screenshot();
+            return sameColour(shot.pixel(client.topRight() + QPoint(-20, 10)), Qt::white)
+                   && sameColour(shot.pixel(client.topRight() + QPoint(-20, 0)), Qt::black);
+        },
+        LookTimeoutMs));
+
+    // About 1.7 s later the country window takes over.
+    const auto country = m_desktop.waitFor(CountryTitle, 10000);
+    QVERIFY2(country, "the splash did not hand over to the country window");
+    QVERIFY2(m_desktop.waitUntilGone(splash), "the splash stayed after the hand-over");
+}
+
+void EndToEnd::countriesAreChosenWithTheKeyboard()
+{
+    const auto country = m_desktop.find(CountryTitle);
+    QVERIFY(country);
+    CHECK(expectCentred(*country, QSize(4230, 3510), QStringLiteral("country window")));
+    QVERIFY2(m_desktop.frameExtents(*country).top() > 0, "the country window has no title bar");
+    QVERIFY2(m_desktop.waitUntilActive(*country), "the country window does not have the focus");
+
+    // The focus starts on "¡JUGAR!": Tab to the player's list, four down from
+    // "México" to "Japón"; Tab to the opponent's list, four down from "Estados
+    // Unidos" to "Alemania"; Tab back round to "¡JUGAR!" and press it.
+    m_desktop.keys({QStringLiteral("Tab"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
+                    QStringLiteral("Down"), QStringLiteral("Tab"), QStringLiteral("Down"), QStringLiteral("Down"),
+                    QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Tab"), QStringLiteral("space")});
+    QVERIFY2(m_desktop.waitUntilGone(*country), "the country window stayed after \"¡JUGAR!\"");
+}
+
+void EndToEnd::boardsStandSideBySide()
+{
+    QVERIFY2(m_desktop.waitFor(OwnTitle) && m_desktop.waitFor(EnemyTitle), "the boards did not appear");
+    CHECK(expectPlacedAt(OwnTitle, QPoint(4365, 2940), &m_own));
+    CHECK(expectPlacedAt(EnemyTitle, QPoint(10005, 2940), &m_enemy));
+    QCOMPARE(m_desktop.windows().size(), 2);
+    QVERIFY2(m_desktop.waitUntilActive(m_own.window()), "the own board is not the active window");
+
+    CHECK(expectHeader(m_own, QStringLiteral("own board"), OwnCaption, Japon));
+    // The enemy board is disabled until play: its flag is checked for colours then.
+    CHECK(expectHeader(m_enemy, QStringLiteral("enemy board"), EnemyCaption, {}));
+
+    CHECK(expectAllSea(m_enemy, QStringLiteral("enemy board")));
+    CHECK(expectButtonEnabled(m_own, false));
+    CHECK(expectNoReaction(m_enemy));
+}
+
+void EndToEnd::instructionsGiveWayToTheGrid()
+{
+    // The white panel covers the grid until "CONTINUAR" (row A lies beside
+    // its centred heading, where it is plain white).
+    CHECK(expectLooks(m_own, QStringLiteral("own board under the instructions"),
+                      {{{0, 1}, Look::Miss}, {{0, 10}, Look::Miss}}));
+    m_desktop.click(m_own.continueButton().center());
+    CHECK(expectAllSea(m_own, QStringLiteral("own board after CONTINUAR")));
+}
+
+void EndToEnd::fleetOfSeventeenShipCells()
+{
+    for (int i = 0; i < Fleet.size(); ++i) {
+        if (i == Fleet.size() - 1)
+            CHECK(expectButtonEnabled(m_own, false)); // 16 ship cells
+        m_desktop.click(m_own.cellCentre(Fleet[i].first, Fleet[i].second));
+        m_ownMarks[Fleet[i]] = Look::Ship;
+        CHECK(expectLooks(m_own, QStringLiteral("own board"), {{Fleet[i], Look::Ship}}));
+    }
+    CHECK(expectButtonEnabled(m_own, true));
+    CHECK(expectLooks(m_own, QStringLiteral("own board's fleet"), m_ownMarks));
+}
+
+void EndToEnd::jugarStartsPlay()
+{
+    m_desktop.click(m_own.gameButton().center());
+    CHECK(expectButtonEnabled(m_own, false));
+    QVERIFY2(m_desktop.waitUntilActive(m_own.window()), "the own board is not the active window after \"JUGAR\"");
+    // Enabled, the enemy board shows its flag in colour.
+    CHECK(expectHeader(m_enemy, QStringLiteral("enemy board"), EnemyCaption, Alemania));
+}
+
+void EndToEnd::ownBoardMarksShots()
+{
+    const auto mark = [&](const Cell &cell, Look expected) {
+        m_desktop.click(m_own.cellCentre(cell.first, cell.second));
+        m_ownMarks[cell] = expected;
+        return expectLooks(m_own, QStringLiteral("own board"), {{cell, expected}});
+    };
+    CHECK(mark({1, 2}, Look::Miss)); // water: a miss
+    CHECK(mark({0, 1}, Look::Hit));  // ship: a hit
+    CHECK(mark({1, 2}, Look::Sea));  // and back
+    CHECK(mark({0, 1}, Look::Ship));
+    CHECK(mark({7, 5}, Look::Miss));
+    CHECK(mark({9, 9}, Look::Hit));
+    CHECK(expectButtonEnabled(m_own, true)); // a cell click enables "JUGAR" again
+    CHECK(expectLooks(m_own, QStringLiteral("own board"), m_ownMarks));
+}
+
+void EndToEnd::enemyBoardMarksThroughEveryPopupChoice()
+{
+    // The mode starts as "Ataque Negativo"; a dismissal keeps the mode.
+    CHECK(markEnemyCell({0, 1}, QStringLiteral("Escape"), Look::Miss));
+    CHECK(markEnemyCell({1, 2}, QStringLiteral("Ataque Positivo"), Look::Hit));
+    CHECK(markEnemyCell({2, 3}, QStringLiteral("Escape"), Look::Hit));
+    CHECK(markEnemyCell({3, 4}, QStringLiteral("Cancelar"), Look::Sea));
+    CHECK(markEnemyCell({0, 1}, QStringLiteral("Escape"), Look::Sea));
+    CHECK(markEnemyCell({1, 2}, QStringLiteral("Ataque Negativo"), Look::Miss));
+    CHECK(markEnemyCell({9, 10}, QStringLiteral("Escape"), Look::Miss));
+    CHECK(markEnemyCell({8, 9}, QStringLiteral("Ataque Positivo"), Look::Hit));
+    CHECK(expectLooks(m_enemy, QStringLiteral("enemy board"), m_enemyMarks));
+    CHECK(expectLooks(m_own, QStringLiteral("own board"), m_ownMarks));
+}
+
+void EndToEnd::trackerOpensFromBothBoards()
+{
+    XWindow tracker = 0;
+    CHECK(openTracker(m_own, &tracker));
+    const QRect area = m_desktop.clientRect(tracker);
+
+    // A new game cleared every flag: ten unticked boxes, alike within each fleet.
+    QImage shot;
+    QVERIFY(Desktop::waitUntil(
+        [&] {
+            shot = m_desktop.screenshot();
+            for (int n = 2; n <= 10; ++n) {
+                if (n != 6 && trackerBox(shot, area, n) != trackerBox(shot, area, n <= 5 ? 1 : 6))
+                    return false;
+            }
+            return true;
+        },
+        LookTimeoutMs));
+    m_untickedBoxes.clear();
+    for (int n = 1; n <= 10; ++n)
+        m_untickedBoxes << trackerBox(shot, area, n);
+
+    // Tick the own Portaaviones and the opponent's Acorazado.
+    for (int n : {1, 7}) {
+        m_desktop.click(trackerBoxRect(n).translated(area.topLeft()).center());
+        QVERIFY2(Desktop::waitUntil([&] { return trackerBox(m_desktop.screenshot(), area, n) != m_untickedBoxes[n - 1]; },
+                                    LookTimeoutMs),
+                 qPrintable(QStringLiteral("check box %1 did not tick").arg(n)));
+    }
+    // The pointer leaves, so that no box shows the hover look.
+    m_desktop.moveTo(QPoint(2, 2));
+    shot = m_desktop.screenshot();
+    const QImage ticked1 = trackerBox(shot, area, 1), ticked7 = trackerBox(shot, area, 7);
+
+    // Closed, it keeps the ticks; the enemy board's "Flota" shows them again.
+    QVERIFY(m_desktop.waitUntilActive(tracker));
+    CHECK(closeWithAltF4(tracker, false, nullptr));
+    QVERIFY2(m_desktop.waitUntilGone(tracker), "the tracker did not close");
+    CHECK(openTracker(m_enemy, &tracker));
+    QVERIFY2(Desktop::waitUntil(
+                 [&] {
+                     const QImage again = m_desktop.screenshot();
+                     for (int n = 1; n <= 10; ++n) {
+                         const QImage &wanted = n == 1 ? ticked1 : n == 7 ? ticked7 : m_untickedBoxes[n - 1];
+                         if (trackerBox(again, area, n) != wanted)
+                             return false;
+                     }
+                     return true;
+                 },
+                 LookTimeoutMs),
+             "the reopened tracker does not show the ticks of boxes 1 and 7 alone");
+
+    // Both menus show the one tracker.
+    CHECK(openTracker(m_own, &tracker));
+    int trackers = 0;
+    for (XWindow window : m_desktop.windows())
+        trackers += m_desktop.title(window) == TrackerTitle;
+    QCOMPARE(trackers, 1);
+
+    QVERIFY(m_desktop.waitUntilActive(tracker));
+    CHECK(closeWithAltF4(tracker, false, nullptr));
+    QVERIFY2(m_desktop.waitUntilGone(tracker), "the tracker did not close");
+}
+
+void EndToEnd::enemyBoardRefusesToClose()
+{
+    CHECK(activateByTitleBar(m_enemy.window()));
+    XWindow message = 0;
+    CHECK(closeWithAltF4(m_enemy.window(), true, &message));
+    m_desktop.keys({QStringLiteral("Return")});
+    QVERIFY2(m_desktop.waitUntilGone(message), "the warning did not close on Return");
+    QVERIFY2(!Desktop::waitUntil([&] { return !m_desktop.windows().contains(m_enemy.window()); }, QuietMs),
+             "the enemy board closed");
+    CHECK(expectPlacedAt(EnemyTitle, QPoint(10005, 2940), &m_enemy));
+    CHECK(expectLooks(m_enemy, QStringLiteral("enemy board after its close warning"), m_enemyMarks));
+    CHECK(expectLooks(m_own, QStringLiteral("own board"), m_ownMarks));
+}
+
+void EndToEnd::volverAJugarStartsAFreshGame()
+{
+    const XWindow oldOwn = m_own.window(), oldEnemy = m_enemy.window();
+    m_desktop.click(m_enemy.gameButton().center());
+    const auto country = m_desktop.waitFor(CountryTitle, 5000);
+    QVERIFY2(country, "\"VOLVER A JUGAR\" did not show the country window");
+    CHECK(expectCentred(*country, QSize(4230, 3510), QStringLiteral("country window")));
+    QVERIFY2(m_desktop.waitUntilActive(*country), "the country window does not have the focus");
+    // The lists start again at "México" and "Estados Unidos"; "¡JUGAR!" has the focus.
+    m_desktop.keys({QStringLiteral("Return")});
+    QVERIFY2(m_desktop.waitUntilGone(*country), "the country window stayed after \"¡JUGAR!\"");
+
+    // A fresh game: new boards in the same places, every cell sea again.
+    QVERIFY2(Desktop::waitUntil(
+                 [&] {
+                     const auto own = m_desktop.find(OwnTitle), enemy = m_desktop.find(EnemyTitle);
+                     return own && enemy && *own != oldOwn && *enemy != oldEnemy;
+                 },
+                 5000),
+             "no fresh boards after the second \"¡JUGAR!\"");
+    CHECK(expectPlacedAt(OwnTitle, QPoint(4365, 2940), &m_own));
+    CHECK(expectPlacedAt(EnemyTitle, QPoint(10005, 2940), &m_enemy));
+    QVERIFY2(m_desktop.waitUntilActive(m_own.window()), "the own board is not the active window");
+    CHECK(expectHeader(m_own, QStringLiteral("own board"), OwnCaption, Mexico));
+    CHECK(expectHeader(m_enemy, QStringLiteral("enemy board"), EnemyCaption, {}));
+    CHECK(expectAllSea(m_enemy, QStringLiteral("fresh enemy board")));
+    CHECK(expectButtonEnabled(m_own, false));
+
+    // Disabled again: no pop-up, and no close warning either.
+    CHECK(expectNoReaction(m_enemy));
+    CHECK(activateByTitleBar(m_enemy.window()));
+    CHECK(closeWithAltF4(m_enemy.window(), false, nullptr));
+    QTest::qWait(QuietMs);
+    QVERIFY2(!m_desktop.find(MessageTitle), "the disabled enemy board warned about its close");
+    QVERIFY(m_desktop.windows().contains(m_enemy.window()));
+
+    m_desktop.click(m_own.continueButton().center());
+    CHECK(expectAllSea(m_own, QStringLiteral("fresh own board")));
+    m_ownMarks.clear();
+    m_enemyMarks.clear();
+
+    // The new game cleared the sunk flags.
+    XWindow tracker = 0;
+    CHECK(openTracker(m_own, &tracker));
+    const QRect area = m_desktop.clientRect(tracker);
+    QVERIFY2(Desktop::waitUntil(
+                 [&] {
+                     const QImage shot = m_desktop.screenshot();
+                     for (int n = 1; n <= 10; ++n) {
+                         if (trackerBox(shot, area, n) != m_untickedBoxes[n - 1])
+                             return false;
+                     }
+                     return true;
+                 },
+                 LookTimeoutMs),
+             "the tracker of the new game shows ticks");
+    QVERIFY(m_desktop.waitUntilActive(tracker));
+    CHECK(closeWithAltF4(tracker, false, nullptr));
+    QVERIFY2(m_desktop.waitUntilGone(tracker), "the tracker did not close");
+}
+
+void EndToEnd::ownBoardCloseAsksFirst()
+{
+    CHECK(activateByTitleBar(m_own.window()));
+    XWindow question = 0;
+    CHECK(closeWithAltF4(m_own.window(), true, &question));
+    m_desktop.keys({QStringLiteral("Escape")}); // No
+    QVERIFY2(m_desktop.waitUntilGone(question), "the question did not close on Escape");
+    QVERIFY2(!Desktop::waitUntil([&] { return m_program.state() == QProcess::NotRunning; }, QuietMs),
+             "the program ended although the answer was No");
+    const QList<XWindow> windows = m_desktop.windows();
+    QVERIFY(windows.contains(m_own.window()));
+    QVERIFY(windows.contains(m_enemy.window()));
+
+    QVERIFY(m_desktop.waitUntilActive(m_own.window()));
+    CHECK(closeWithAltF4(m_own.window(), true, &question));
+    m_desktop.keys({QStringLiteral("Return")}); // Yes, the default
+    QVERIFY2(m_program.waitForFinished(10000), "the program did not end after Yes");
+    QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_program.exitCode(), 0);
+}
+
+void EndToEnd::cleanupTestCase()
+{
+    if (m_program.state() != QProcess::NotRunning) {
+        m_program.kill();
+        m_program.waitForFinished(5000);
+    }
+    // The program reports nothing in normal use: any line from it is a fault.
+    const QString output = QString::fromLocal8Bit(m_program.readAllStandardError()).trimmed();
+    QVERIFY2(output.isEmpty(), qPrintable(QStringLiteral("the program wrote to stderr:\n") + output));
+}
+
+int main(int argc, char *argv[])
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s PROGRAM [Qt Test options]\n", argv[0]);
+        return 2;
+    }
+    const QString program = QString::fromLocal8Bit(argv[1]);
+    std::vector<char *> arguments{argv[0]};
+    for (int i = 2; i < argc; ++i)
+        arguments.push_back(argv[i]);
+    int count = int(arguments.size());
+
+    XSession session(ScreenSize);
+    QString error;
+    if (!session.startServer(&error)) {
+        std::fprintf(stderr, "FAIL! the end-to-end test needs an X server, and none could start: %s\n",
+                     qPrintable(error));
+        return 1;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QGuiApplication app(count, arguments.data());
+    if (!session.startWindowManager(&error)) {
+        std::fprintf(stderr, "FAIL! the end-to-end test needs a window manager, and none could start: %s\n",
+                     qPrintable(error));
+        return 1;
+    }
+    EndToEnd test(program);
+    return QTest::qExec(&test, count, arguments.data());
+}
+
+#include "test_endtoend.moc"

@@ -1,0 +1,41 @@
+#pragma once
+#include <QByteArrayList>
+#include <QSize>
+#include <QString>
+#include <QTemporaryDir>
+#include <sys/types.h>
+
+// A private X display for one run of the end-to-end test: Xvfb on a display
+// number that no other server holds, with openbox managing its windows, so
+// that close requests reach the program as they do on a desktop.
+class XSession
+{
+public:
+    explicit XSession(QSize screenSize);
+    ~XSession();
+    XSession(const XSession &) = delete;
+    XSession &operator=(const XSession &) = delete;
+
+    // Starts Xvfb and points this process's DISPLAY at it. Must run before
+    // any Qt GUI object exists. False, with the reason, when no server starts.
+    bool startServer(QString *error);
+
+    // Starts openbox and waits until it manages the screen (needs a Qt
+    // application object, for the tool that asks).
+    bool startWindowManager(QString *error);
+
+    QString display() const { return m_display; }
+    // Holds the servers' logs and the private XDG directories of the run.
+    QString workDir() const { return m_dir.path(); }
+
+private:
+    pid_t spawn(const QByteArrayList &command, const QString &logName, int keepOpenFd = -1);
+    static void stop(pid_t &pid);
+    QString logTail(const QString &logName) const;
+
+    QSize m_screenSize;
+    QTemporaryDir m_dir;
+    QString m_display;
+    pid_t m_server = 0;
+    pid_t m_windowManager = 0;
+};

@@ -1,0 +1,238 @@
+// The own board's "Ayuda" menu: the help page through F1, the message when
+// no connection is alive, the silent end, and the About box.
+#include "boards/frmenemigo.h"
+#include "boards/frmtablero.h"
+#include "help/aboutbox.h"
+#include "help/networkstatus.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// The real network query, with open requests recorded instead of handed to a browser.
+class RecordingHelp : public HelpServices
+{
+public:
+    QList<QUrl> opened;
+    bool openUrl(const QUrl &url) override
+    {
+        opened << url;
+        return true;
+    }
+};
+
+// Counts the times a window is blocked and unblocked by a modal window.
+class BlockWatch : public QObject
+{
+public:
+    int blocked = 0;
+    int unblocked = 0;
+    explicit BlockWatch(QWidget *window) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowBlocked)
+            ++blocked;
+        else if (event->type() == QEvent::WindowUnblocked)
+            ++unblocked;
+        return false;
+    }
+};
+
+// Runs `act` on the About box once it is the active modal window.
+void whenAboutBoxShown(const std::function<void(AboutBox *)> &act, int triesLeft = 300)
+{
+    QTimer::singleShot(10, qApp, [=] {
+        if (auto *box = qobject_cast<AboutBox *>(QApplication::activeModalWidget()); box && box->isVisible()) {
+            act(box);
+            return;
+        }
+        if (triesLeft > 0)
+            whenAboutBoxShown(act, triesLeft - 1);
+    });
+}
+
+const QString NoNetworkText = QStringLiteral("Se requiere una conexión a Internet, intente más tarde.");
+
+} // namespace
+
+class TestHelp : public QObject
+{
+    Q_OBJECT
+
+    // Both boards up as after "¡JUGAR!", the own board active.
+    struct Fixture : Game {
+        frmTablero *board = nullptr;
+        QWidget *enemy = nullptr;
+        Fixture()
+        {
+            enemy = registry.show(WindowId::Enemigo);
+            board = static_cast<frmTablero *>(registry.show(WindowId::Tablero));
+        }
+        // F1 reaches the board's shortcut only while the board is the active window.
+        bool pressF1()
+        {
+            QApplication::setActiveWindow(board);
+            if (!QTest::qWaitForWindowActive(board))
+                return false;
+            QTest::keyClick(board, Qt::Key_F1);
+            return true;
+        }
+    };
+
+private Q_SLOTS:
+    void helpCommand_data()
+    {
+        QTest::addColumn<std::optional<bool>>("online");
+        QTest::addColumn<bool>("canOpen");
+        QTest::addColumn<int>("requestsPerPress");
+        QTest::addColumn<bool>("message");
+
+        QTest::newRow("online") << std::optional<bool>(true) << true << 1 << false;
+        QTest::newRow("offline") << std::optional<bool>(false) << true << 0 << true;
+        QTest::newRow("query cannot be made") << std::optional<bool>() << true << 0 << false;
+        QTest::newRow("request cannot be made") << std::optional<bool>(true) << false << 0 << false;
+    }
+
+    // Every F1 asks again: online it makes a new request for the same
+    // address, offline it shows the message again.
+    void helpCommand()
+    {
+        QFETCH(std::optional<bool>, online);
+        QFETCH(bool, canOpen);
+        QFETCH(int, requestsPerPress);
+        QFETCH(bool, message);
+
+        Fixture f;
+        f.help.online = online;
+        f.help.canOpen = canOpen;
+        for (int press = 1; press <= 2; ++press) {
+            auto seen = answerNextMessage(QMessageBox::Ok);
+            QVERIFY(f.pressF1());
+            QCOMPARE(seen->shown, message);
+            if (message) {
+                QCOMPARE(seen->title, QStringLiteral("Ondamar"));
+                QCOMPARE(seen->text, NoNetworkText);
+                QCOMPARE(seen->icon, QMessageBox::Information);
+                QCOMPARE(seen->buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+            }
+            QCOMPARE(f.help.opened.size(), press * requestsPerPress);
+        }
+        for (const QUrl &url : f.help.opened)
+            QCOMPARE(url.toString(), QStringLiteral(EXPECTED_HELP_URL));
+        QVERIFY(f.board->isVisible());
+    }
+
+    void menuItemRunsTheHelpCommand()
+    {
+        Fixture f;
+        f.board->helpAction()->trigger();
+        QCOMPARE(f.help.opened, QList<QUrl>{QUrl(QStringLiteral(EXPECTED_HELP_URL))});
+    }
+
+    // Loading a backend of Qt's network information prints nothing, and the
+    // query has an answer on any machine that lists its interfaces.
+    void realQueryAnswersQuietly()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        HelpServices services;
+        QVERIFY(services.networkAlive().has_value());
+        QVERIFY(services.networkAlive().has_value());
+    }
+
+    // Run by CTest in a network namespace of its own where only loopback is
+    // up: the real query says offline, and F1 shows the message.
+    void realQueryWithoutNetwork()
+    {
+        if (qEnvironmentVariable("ONDAMAR_TEST_NO_NETWORK") != QStringLiteral("1"))
+            QSKIP("needs a network namespace with only loopback up (test_help_no_network)");
+        QCOMPARE(NetworkStatus::aliveByInterfaces(), std::optional<bool>(false));
+        QCOMPARE(NetworkStatus::alive(), std::optional<bool>(false));
+
+        GameState state;
+        RecordingHelp help;
+        WindowRegistry registry(state, help);
+        auto *board = static_cast<frmTablero *>(registry.show(WindowId::Tablero));
+        auto seen = answerNextMessage(QMessageBox::Ok);
+        board->helpAction()->trigger();
+        QVERIFY(seen->shown);
+        QCOMPARE(seen->text, NoNetworkText);
+        QVERIFY(help.opened.isEmpty());
+    }
+
+    void aboutText()
+    {
+        QCOMPARE(AboutBox::text(), QStringLiteral("Brisalta's Programs\r\nOndamar: Versión 2.5"));
+    }
+
+    // The box is modal over the own board, shows the title, the icon and the
+    // two lines, and the command returns only when the player closes it.
+    void aboutBoxBlocksTheOwnBoardUntilClosed()
+    {
+        Fixture f;
+        BlockWatch ownBoard(f.board);
+        BlockWatch enemyBoard(f.enemy);
+
+        // What the box showed while open; it is closed before anything is compared.
+        struct Seen {
+            bool shown = false;
+            QWidget *owner = nullptr;
+            bool modal = false;
+            int ownBlocked = 0, ownUnblockedWhileOpen = 0, enemyBlocked = 0;
+            bool stillOpenLater = false;
+            QString title, appTitle, text;
+            QImage icon, expectedIcon;
+        } seen;
+        QPointer<AboutBox> shown;
+        whenAboutBoxShown([&](AboutBox *box) {
+            shown = box;
+            seen.shown = true;
+            seen.owner = box->parentWidget();
+            seen.modal = box->isModal();
+            seen.title = box->windowTitle();
+            if (auto *label = box->findChild<QLabel *>(QStringLiteral("lblTitle")))
+                seen.appTitle = label->text();
+            if (auto *label = box->findChild<QLabel *>(QStringLiteral("lblText")))
+                seen.text = label->text();
+            if (auto *label = box->findChild<QLabel *>(QStringLiteral("imgIcon"))) {
+                seen.icon = label->pixmap().toImage();
+                seen.expectedIcon = f.board->windowIcon().pixmap(label->pixmap().size()).toImage();
+            }
+            // Nothing but the player closes the box.
+            QTest::qWait(50);
+            seen.stillOpenLater = box->isVisible();
+            seen.ownBlocked = ownBoard.blocked;
+            seen.ownUnblockedWhileOpen = ownBoard.unblocked;
+            seen.enemyBlocked = enemyBoard.blocked;
+            QTest::mouseClick(box->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+        f.board->aboutAction()->trigger();
+
+        QVERIFY(seen.shown);
+        QVERIFY(!shown); // gone when the command returns
+        QCOMPARE(seen.owner, f.board);
+        QVERIFY(seen.modal);
+        QVERIFY(seen.stillOpenLater);
+        QCOMPARE(seen.ownBlocked, 1);
+        QCOMPARE(seen.ownUnblockedWhileOpen, 0);
+        QCOMPARE(ownBoard.unblocked, 1);
+        QCOMPARE(seen.enemyBlocked, 0); // only its owner is blocked
+        QCOMPARE(seen.title, QStringLiteral("Acerca de Ondamar"));
+        QCOMPARE(seen.appTitle, QStringLiteral("Ondamar"));
+        QCOMPARE(seen.text, QStringLiteral("Brisalta's Programs\nOndamar: Versión 2.5"));
+        QVERIFY(!seen.icon.isNull());
+        QCOMPARE(seen.icon, seen.expectedIcon);
+    }
+};
+
+QTEST_MAIN(TestHelp)
+#include "test_help.moc"

@@ -1,0 +1,545 @@
+// Playing without a mouse: the grid's cursor, Space and Enter as clicks, the
+// way Tab goes through the windows, and what a screen reader reads of them.
+#include "app/frmcountry.h"
+#include "boards/frmenemigo.h"
+#include "boards/frmtablero.h"
+#include "tracker/frmships.h"
+#include "testsupport.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+Q_DECLARE_METATYPE(CellLook)
+
+#ifdef ONDAMAR_QPA_ACCESSIBILITY
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+#endif
+
+namespace {
+
+QWidget *focused()
+{
+    return QApplication::focusWidget();
+}
+
+// A key pressed and released on whatever has the focus, as the player does.
+void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget *target = focused();
+    QVERIFY2(target, "nothing has the focus");
+    QTest::keyClick(target, k, modifiers);
+}
+
+// Answers the next pop-up menu with keys, as the player does.
+void answerPopupWithKeys(const QList<Qt::Key> &keys, int triesLeft = 300)
+{
+    QTimer::singleShot(10, qApp, [=] {
+        if (QWidget *menu = QApplication::activePopupWidget(); menu && menu->isVisible()) {
+            for (Qt::Key k : keys)
+                QTest::keyClick(menu, k);
+        } else if (triesLeft > 0) {
+            answerPopupWithKeys(keys, triesLeft - 1);
+        }
+    });
+}
+
+// The accessibility events the program sends, with the name of what they
+// are about (a cell's address for a cell).
+struct Announcement {
+    QAccessible::Event type;
+    QString name;
+};
+QList<Announcement> announcements;
+
+void recordAnnouncement(QAccessibleEvent *event)
+{
+    if (QAccessibleInterface *iface = event->accessibleInterface())
+        announcements << Announcement{event->type(), iface->text(QAccessible::Name)};
+}
+
+QStringList namesOf(QAccessible::Event type)
+{
+    QStringList names;
+    for (const Announcement &a : announcements) {
+        if (a.type == type)
+            names << a.name;
+    }
+    return names;
+}
+
+// The cells of a fleet placed row by row from column 1: five ships in rows
+// A, C, E, G and I.
+const QList<int> FleetLengths{5, 4, 3, 3, 2};
+
+QList<CellAddress> fleetCells()
+{
+    QList<CellAddress> cells;
+    for (int ship = 0; ship < FleetLengths.size(); ++ship) {
+        for (int column = 1; column <= FleetLengths[ship]; ++column)
+            cells << CellAddress::fromColumn(2 * ship, column);
+    }
+    return cells;
+}
+
+QAccessibleInterface *accessibleOf(QObject *object)
+{
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+// A pixel of the cursor's frame on a cell: white while it shows.
+bool frameSeenOn(BoardGrid *grid, CellAddress at)
+{
+    const QImage image = grid->grab().toImage();
+    const QRect r = BoardGrid::cellRect(at);
+    return QColor(image.pixel(r.left() + 4, r.center().y())) == QColor(Qt::white);
+}
+
+} // namespace
+
+class TestKeyboard : public QObject
+{
+    Q_OBJECT
+
+    // Both boards as after "¡JUGAR!", the fleet placed and play started by mouse.
+    struct Playing : Game {
+        frmEnemigo *enemy = nullptr;
+        frmTablero *own = nullptr;
+        Playing()
+        {
+            state.MyCountry = 0;
+            state.EnemyCountry = 5;
+            enemy = static_cast<frmEnemigo *>(registry.show(WindowId::Enemigo));
+            own = static_cast<frmTablero *>(registry.show(WindowId::Tablero));
+            QTest::mouseClick(own->findChild<QPushButton *>(QStringLiteral("cmdContinue")), Qt::LeftButton);
+            for (CellAddress at : fleetCells())
+                clickCell(own->grid(), at);
+            QTest::mouseClick(own->gameButton(), Qt::LeftButton);
+        }
+    };
+
+    // A grid alone in a window, with the focus.
+    struct LoneGrid {
+        QWidget window;
+        BoardGrid *grid = new BoardGrid(&window);
+        LoneGrid()
+        {
+            window.resize(353, 433);
+            window.show();
+            QApplication::setActiveWindow(&window);
+            grid->setFocus(Qt::TabFocusReason);
+        }
+    };
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+#ifdef ONDAMAR_QPA_ACCESSIBILITY
+        // What a screen reader's arrival does: switch Qt's accessibility on.
+        QAccessible::installUpdateHandler(recordAnnouncement);
+        QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
+#endif
+    }
+
+    void init()
+    {
+        announcements.clear();
+    }
+
+    // From the country window to the first shot with keys only: the focus
+    // goes where the player needs it at every step.
+    void placementAndJugarWithKeysOnly()
+    {
+        Game g;
+        QWidget *country = g.registry.show(WindowId::Country);
+        QVERIFY(QTest::qWaitForWindowActive(country));
+        QCOMPARE(focused()->objectName(), QStringLiteral("cmdGO"));
+        key(Qt::Key_Space);
+
+        auto *own = g.registry.existing<frmTablero>(WindowId::Tablero);
+        QVERIFY(own);
+        QVERIFY(QTest::qWaitForWindowActive(own));
+        QCOMPARE(focused()->objectName(), QStringLiteral("cmdContinue"));
+        key(Qt::Key_Space);
+        QVERIFY(!own->instructionsPanel()->isVisible());
+        BoardGrid *grid = own->grid();
+        QCOMPARE(focused(), grid);
+        QVERIFY(grid->showsFocusFrame());
+        QCOMPARE(grid->cursorCell(), CellAddress({0, 1}));
+
+        // Each ship from column 1, then two rows down for the next.
+        for (int length : FleetLengths) {
+            key(Qt::Key_Home);
+            for (int i = 0; i < length; ++i) {
+                if (i > 0)
+                    key(Qt::Key_Right);
+                key(Qt::Key_Space);
+            }
+            key(Qt::Key_Down);
+            key(Qt::Key_Down);
+        }
+        QCOMPARE(own->shipCells(), 17);
+        for (int row = 0; row < 10; ++row) {
+            for (int index = 0; index < 10; ++index) {
+                const CellAddress at{row, index};
+                QCOMPARE(grid->look(at), fleetCells().contains(at) ? CellLook::Ship : CellLook::Water);
+            }
+        }
+
+        // Tab passes the hidden "CONTINUAR" and reaches "JUGAR".
+        key(Qt::Key_Tab);
+        QCOMPARE(focused(), own->gameButton());
+        key(Qt::Key_Space);
+        QVERIFY(own->playing());
+        QVERIFY(g.registry.existing(WindowId::Enemigo)->isEnabled());
+        // "JUGAR" disables itself and hands the focus back to the grid.
+        QCOMPARE(focused(), grid);
+        QVERIFY(grid->showsFocusFrame());
+    }
+
+    void marksOnBothBoardsWithKeysOnly()
+    {
+        Playing p;
+        QVERIFY(QTest::qWaitForWindowActive(p.own));
+        BoardGrid *own = p.own->grid();
+        QCOMPARE(focused(), own);
+        QVERIFY(!own->showsFocusFrame()); // the mouse pressed "JUGAR"
+        key(Qt::Key_Home, Qt::ControlModifier);
+        QVERIFY(own->showsFocusFrame());
+        key(Qt::Key_Space);
+        QCOMPARE(own->look({0, 1}), CellLook::Hit);
+        key(Qt::Key_End, Qt::ControlModifier);
+        key(Qt::Key_Return);
+        QCOMPARE(own->look({9, 0}), CellLook::Miss);
+        key(Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(own->look({9, 0}), CellLook::Water);
+
+        // The enemy board: its button first, then its grid.
+        p.enemy->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(p.enemy));
+        QCOMPARE(focused(), p.enemy->gameButton());
+        key(Qt::Key_Tab);
+        BoardGrid *enemy = p.enemy->grid();
+        QCOMPARE(focused(), enemy);
+        QVERIFY(enemy->showsFocusFrame());
+        for (Qt::Key k : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right})
+            key(k);
+        const CellAddress c3{2, 3};
+        QCOMPARE(enemy->cursorCell(), c3);
+
+        // The pop-up opens on the cell, not at the pointer.
+        QPoint shownAt;
+        chooseNextPopup(QStringLiteral("Ataque Positivo"), nullptr, &shownAt);
+        key(Qt::Key_Space);
+        QCOMPARE(enemy->look(c3), CellLook::Hit);
+        QVERIFY(QRect(enemy->mapToGlobal(BoardGrid::cellRect(c3).topLeft()), BoardGrid::cellRect(c3).size())
+                    .contains(shownAt));
+        QCOMPARE(focused(), enemy);
+
+        // Answered with keys: Enter opens it, Down and Enter choose "Ataque
+        // Negativo"; the Enter that closes the menu clicks nothing more.
+        QSignalSpy clicks(enemy, &BoardGrid::cellClicked);
+        key(Qt::Key_Right);
+        answerPopupWithKeys({Qt::Key_Down, Qt::Key_Return});
+        key(Qt::Key_Return);
+        QCOMPARE(enemy->look({2, 4}), CellLook::Miss);
+        QCOMPARE(p.enemy->attackMode(), AttackMode::Negative);
+        QTest::qWait(50);
+        QCOMPARE(clicks.count(), 1);
+        QVERIFY(!QApplication::activePopupWidget());
+
+        // Esc leaves the mode; the cell is marked all the same.
+        key(Qt::Key_Right);
+        chooseNextPopup(QString());
+        key(Qt::Key_Space);
+        QCOMPARE(enemy->look({2, 5}), CellLook::Miss);
+        QCOMPARE(p.own->grid()->look({0, 1}), CellLook::Hit); // the own board keeps its marks
+    }
+
+    void cursorMoves_data()
+    {
+        QTest::addColumn<CellAddress>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("control");
+        QTest::addColumn<CellAddress>("to");
+
+        const auto cell = [](char row, int column) { return CellAddress::fromColumn(row - 'A', column); };
+        QTest::newRow("left stops at column 1") << cell('A', 1) << int(Qt::Key_Left) << false << cell('A', 1);
+        QTest::newRow("up stops at row A") << cell('A', 1) << int(Qt::Key_Up) << false << cell('A', 1);
+        QTest::newRow("right stops at column 10") << cell('A', 10) << int(Qt::Key_Right) << false << cell('A', 10);
+        QTest::newRow("down stops at row J") << cell('J', 4) << int(Qt::Key_Down) << false << cell('J', 4);
+        QTest::newRow("right from 9 reaches 10, index 0") << cell('A', 9) << int(Qt::Key_Right) << false
+                                                          << CellAddress{0, 0};
+        QTest::newRow("left from 10 reaches 9") << cell('A', 10) << int(Qt::Key_Left) << false << cell('A', 9);
+        QTest::newRow("down in column 10") << cell('A', 10) << int(Qt::Key_Down) << false << cell('B', 10);
+        QTest::newRow("up") << cell('E', 7) << int(Qt::Key_Up) << false << cell('D', 7);
+        QTest::newRow("home: column 1 of the row") << cell('E', 7) << int(Qt::Key_Home) << false << cell('E', 1);
+        QTest::newRow("end: column 10 of the row") << cell('E', 7) << int(Qt::Key_End) << false << cell('E', 10);
+        QTest::newRow("ctrl+home: A1") << cell('E', 7) << int(Qt::Key_Home) << true << cell('A', 1);
+        QTest::newRow("ctrl+end: J10") << cell('E', 7) << int(Qt::Key_End) << true << cell('J', 10);
+        QTest::newRow("ctrl+arrow does not move") << cell('E', 7) << int(Qt::Key_Right) << true << cell('E', 7);
+    }
+    void cursorMoves()
+    {
+        QFETCH(CellAddress, from);
+        QFETCH(int, key);
+        QFETCH(bool, control);
+        QFETCH(CellAddress, to);
+        LoneGrid f;
+        f.grid->setCursorCell(from);
+        QTest::keyClick(f.grid, Qt::Key(key), control ? Qt::ControlModifier : Qt::NoModifier);
+        QCOMPARE(f.grid->cursorCell(), to);
+        for (int row = 0; row < 10; ++row) {
+            for (int index = 0; index < 10; ++index)
+                QCOMPARE(f.grid->look({row, index}), CellLook::Water); // moving marks nothing
+        }
+    }
+
+    void clickKeysActLikeTheMouse_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("Space") << int(Qt::Key_Space) << Qt::KeyboardModifiers();
+        QTest::newRow("Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier);
+    }
+    void clickKeysActLikeTheMouse()
+    {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        LoneGrid f;
+        const CellAddress at{3, 0};
+        f.grid->setCursorCell(at);
+        QSignalSpy pressed(f.grid, &BoardGrid::cellPressed);
+        QSignalSpy released(f.grid, &BoardGrid::cellReleased);
+        QSignalSpy clicked(f.grid, &BoardGrid::cellClicked);
+        bool borderDuringClick = true;
+        connect(f.grid, &BoardGrid::cellClicked, this, [&](CellAddress a) { borderDuringClick = f.grid->hasBorder(a); });
+
+        QTest::keyPress(f.grid, Qt::Key(key), modifiers);
+        QVERIFY(f.grid->hasBorder(at));
+        QCOMPARE(pressed.count(), 1);
+        QCOMPARE(clicked.count(), 0);
+        QTest::keyClick(f.grid, Qt::Key_Down); // the held cell keeps the cursor
+        QCOMPARE(f.grid->cursorCell(), at);
+        QTest::keyRelease(f.grid, Qt::Key(key), modifiers);
+        QVERIFY(!f.grid->hasBorder(at));
+        QCOMPARE(released.count(), 1);
+        QCOMPARE(clicked.count(), 1);
+        QCOMPARE(clicked.at(0).at(0).value<CellAddress>(), at);
+        QVERIFY(!borderDuringClick);
+        QCOMPARE(f.grid->look(at), CellLook::Water); // the border is no look
+
+        // Held down, the key repeats: still one click.
+        const auto text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
+        QKeyEvent first(QEvent::KeyPress, key, modifiers, text);
+        QApplication::sendEvent(f.grid, &first);
+        for (int i = 0; i < 3; ++i) {
+            QKeyEvent up(QEvent::KeyRelease, key, modifiers, text, true);
+            QKeyEvent down(QEvent::KeyPress, key, modifiers, text, true);
+            QApplication::sendEvent(f.grid, &up);
+            QApplication::sendEvent(f.grid, &down);
+        }
+        QKeyEvent last(QEvent::KeyRelease, key, modifiers, text);
+        QApplication::sendEvent(f.grid, &last);
+        QCOMPARE(clicked.count(), 2);
+    }
+
+    void keyLetGoElsewhereClicksNothing()
+    {
+        LoneGrid f;
+        QPushButton other(QStringLiteral("otro"), &f.window);
+        other.show();
+        QSignalSpy clicked(f.grid, &BoardGrid::cellClicked);
+        QTest::keyPress(f.grid, Qt::Key_Space);
+        QVERIFY(f.grid->hasBorder({0, 1}));
+        other.setFocus(Qt::TabFocusReason);
+        QVERIFY(!f.grid->hasBorder({0, 1}));
+        QTest::keyRelease(f.grid, Qt::Key_Space);
+        QCOMPARE(clicked.count(), 0);
+    }
+
+    // The mouse player sees the windows as they always were.
+    void mouseNeverShowsTheFrame()
+    {
+        Game g;
+        auto *own = static_cast<frmTablero *>(g.registry.show(WindowId::Tablero));
+        QVERIFY(QTest::qWaitForWindowActive(own));
+        BoardGrid *grid = own->grid();
+        const QImage before = grid->grab().toImage();
+
+        // "CONTINUAR" hides itself, and the focus moves on to the grid.
+        QTest::mouseClick(own->findChild<QPushButton *>(QStringLiteral("cmdContinue")), Qt::LeftButton);
+        QCOMPARE(focused(), grid);
+        QVERIFY(!grid->showsFocusFrame());
+        QCOMPARE(grid->grab().toImage(), before);
+
+        clickCell(grid, {4, 4});
+        QVERIFY(!grid->showsFocusFrame());
+        QVERIFY(!frameSeenOn(grid, {4, 4}));
+
+        // A key shows the cursor where the mouse clicked last; the next click hides it.
+        key(Qt::Key_Left);
+        QVERIFY(grid->showsFocusFrame());
+        QCOMPARE(grid->cursorCell(), CellAddress({4, 3}));
+        QVERIFY(frameSeenOn(grid, {4, 3}));
+        clickCell(grid, {6, 6});
+        QVERIFY(!grid->showsFocusFrame());
+        QVERIFY(!frameSeenOn(grid, {6, 6}));
+        QVERIFY(!frameSeenOn(grid, {4, 3}));
+        QCOMPARE(grid->look({6, 6}), CellLook::Ship);
+
+        // Tab back into the grid shows it again.
+        key(Qt::Key_Tab);
+        key(Qt::Key_Tab);
+        QCOMPARE(focused(), grid);
+        QVERIFY(grid->showsFocusFrame());
+    }
+
+    void cellsReadAsATable()
+    {
+        Game g;
+        g.state.MyCountry = 2;
+        auto *own = static_cast<frmTablero *>(g.registry.show(WindowId::Tablero));
+        QAccessibleInterface *table = accessibleOf(own->grid());
+        QVERIFY(table);
+        QCOMPARE(table->role(), QAccessible::Table);
+        QCOMPARE(table->text(QAccessible::Name), QStringLiteral("MI FLOTACIÓN"));
+        QAccessibleTableInterface *cells = table->tableInterface();
+        QVERIFY(cells);
+        QCOMPARE(cells->rowCount(), 10);
+        QCOMPARE(cells->columnCount(), 10);
+        QCOMPARE(table->childCount(), 100);
+        QCOMPARE(cells->rowDescription(9), QStringLiteral("J"));
+        QCOMPARE(cells->columnDescription(9), QStringLiteral("10"));
+
+        const QList<std::pair<QPoint, QString>> corners{
+            {{0, 0}, "A1"}, {{9, 0}, "A10"}, {{0, 9}, "J1"}, {{9, 9}, "J10"}, {{6, 4}, "E7"}};
+        for (const auto &[place, name] : corners) {
+            QAccessibleInterface *cell = cells->cellAt(place.y(), place.x());
+            QVERIFY(cell);
+            QCOMPARE(cell->role(), QAccessible::Cell);
+            QCOMPARE(cell->text(QAccessible::Name), name);
+            QCOMPARE(cell->text(QAccessible::Description), QStringLiteral("agua"));
+            QCOMPARE(cell->parent(), table);
+            QCOMPARE(cell->tableCellInterface()->rowIndex(), place.y());
+            QCOMPARE(cell->tableCellInterface()->columnIndex(), place.x());
+            QCOMPARE(table->indexOfChild(cell), place.y() * 10 + place.x());
+            QCOMPARE(table->child(place.y() * 10 + place.x()), cell);
+            QCOMPARE(table->childAt(cell->rect().center().x(), cell->rect().center().y()), cell);
+        }
+        // Where the grid really draws A10: index 0 of row A.
+        QAccessibleInterface *a10 = cells->cellAt(0, 9);
+        const QRect drawn = BoardGrid::cellRect({0, 0});
+        QCOMPARE(a10->rect(), QRect(own->grid()->mapToGlobal(drawn.topLeft()), drawn.size()));
+
+        // The rest of the window reads as it shows.
+        QCOMPARE(accessibleOf(own)->text(QAccessible::Name), QStringLiteral("MI FLOTACIÓN"));
+        QCOMPARE(accessibleOf(own->gameButton())->text(QAccessible::Name), QStringLiteral("JUGAR"));
+        QCOMPARE(accessibleOf(own->findChild<QPushButton *>(QStringLiteral("cmdContinue")))->text(QAccessible::Name),
+                 QStringLiteral("CONTINUAR"));
+        QCOMPARE(accessibleOf(own->flagBox())->text(QAccessible::Name), QStringLiteral("RUSIA"));
+        QCOMPARE(accessibleOf(own->countryCaption())->text(QAccessible::Name), QStringLiteral("RUSIA"));
+    }
+
+    void cellStatesInSpanish_data()
+    {
+        QTest::addColumn<CellLook>("look");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Ship") << CellLook::Ship << "barco";
+        QTest::newRow("Miss") << CellLook::Miss << "agua marcada";
+        QTest::newRow("Hit") << CellLook::Hit << "tocado";
+        QTest::newRow("Cleared") << CellLook::Cleared << "borrado";
+    }
+    void cellStatesInSpanish()
+    {
+        QFETCH(CellLook, look);
+        QFETCH(QString, text);
+        LoneGrid f;
+        QAccessibleInterface *j10 = accessibleOf(f.grid)->tableInterface()->cellAt(9, 9);
+        announcements.clear();
+        f.grid->setCell({9, 0}, stateOf(look));
+        QCOMPARE(j10->text(QAccessible::Description), text);
+        QCOMPARE(j10->text(QAccessible::Value), text);
+        f.grid->setCell({9, 0}, stateOf(CellLook::Water));
+        QCOMPARE(j10->text(QAccessible::Description), QStringLiteral("agua"));
+#ifdef ONDAMAR_QPA_ACCESSIBILITY
+        QCOMPARE(namesOf(QAccessible::DescriptionChanged), QStringList({"J10", "J10"}));
+#endif
+    }
+
+    void focusFollowsTheCursor()
+    {
+        LoneGrid f;
+        QPushButton before(QStringLiteral("antes"), &f.window);
+        before.show();
+        before.setFocus();
+        QAccessibleInterface *table = accessibleOf(f.grid);
+        QCOMPARE(table->focusChild(), nullptr);
+        announcements.clear();
+        QTest::keyClick(&before, Qt::Key_Tab);
+        QCOMPARE(focused(), f.grid);
+        QCoreApplication::processEvents();
+        QCOMPARE(table->focusChild()->text(QAccessible::Name), QStringLiteral("A1"));
+        QVERIFY(table->focusChild()->state().focused);
+#ifdef ONDAMAR_QPA_ACCESSIBILITY
+        // The cell comes last, after the grid itself.
+        QVERIFY(!namesOf(QAccessible::Focus).isEmpty());
+        QCOMPARE(namesOf(QAccessible::Focus).last(), QStringLiteral("A1"));
+#endif
+        announcements.clear();
+        QTest::keyClick(f.grid, Qt::Key_End);
+        QTest::keyClick(f.grid, Qt::Key_Down);
+        QCOMPARE(table->focusChild()->text(QAccessible::Name), QStringLiteral("B10"));
+        QVERIFY(!table->tableInterface()->cellAt(0, 0)->state().focused);
+#ifdef ONDAMAR_QPA_ACCESSIBILITY
+        QCOMPARE(namesOf(QAccessible::Focus), QStringList({"A10", "B10"}));
+#else
+        QSKIP("Qt's accessibility cannot be switched on here: the announcements go unchecked");
+#endif
+    }
+
+    void otherWindowsReadAsTheyShow()
+    {
+        Game g;
+        auto *country = static_cast<frmCountry *>(g.registry.show(WindowId::Country));
+        QCOMPARE(accessibleOf(country)->text(QAccessible::Name), QStringLiteral("ONDAMAR"));
+        QCOMPARE(accessibleOf(country->playButton())->text(QAccessible::Name), QStringLiteral("¡JUGAR!"));
+        // A list is labelled by its heading and reads out its country.
+        for (auto [list, heading] : {std::pair(country->ownList(), "ESCOGE TU PAÍS:"),
+                                     std::pair(country->enemyList(), "ESCOGE EL PAÍS CONTRICANTE:")}) {
+            QAccessibleInterface *iface = accessibleOf(list);
+            QStringList labels;
+            for (const auto &[label, relation] : iface->relations(QAccessible::Label))
+                labels << label->text(QAccessible::Name);
+            QCOMPARE(labels, QStringList{QString::fromUtf8(heading)});
+            QCOMPARE(iface->text(QAccessible::Value), list->currentText());
+        }
+        QCOMPARE(accessibleOf(country->ownList())->text(QAccessible::Value), QStringLiteral("México"));
+
+        auto *enemy = static_cast<frmEnemigo *>(g.registry.show(WindowId::Enemigo));
+        QCOMPARE(accessibleOf(enemy->gameButton())->text(QAccessible::Name), QStringLiteral("VOLVER A JUGAR"));
+        QCOMPARE(accessibleOf(enemy->grid())->text(QAccessible::Name), QStringLiteral("SU FLOTACIÓN"));
+
+        auto *ships = static_cast<frmShips *>(g.registry.show(WindowId::Ships));
+        QCOMPARE(accessibleOf(ships)->text(QAccessible::Name), QStringLiteral("BARCOS Y NAVES"));
+        QAccessibleInterface *carrier = accessibleOf(ships->checkBox(6));
+        QCOMPARE(carrier->text(QAccessible::Name), QStringLiteral("(5) Portaaviones"));
+        QCOMPARE(carrier->text(QAccessible::Description), QStringLiteral("SU FLOTACIÓN"));
+        QCOMPARE(accessibleOf(ships->checkBox(1))->text(QAccessible::Description), QStringLiteral("MI FLOTACIÓN"));
+    }
+};
+
+QTEST_MAIN(TestKeyboard)
+#include "test_keyboard.moc"

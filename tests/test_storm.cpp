@@ -1,0 +1,937 @@
+// A storm of seeded random input over every window: presses and releases
+// anywhere with any button, buttons, menus, pop-up choices, close requests,
+// keys and new games, with the program's invariants checked after every
+// event. A failure prints the seed and the shortest list of events found
+// that still fails.
+//
+// ONDAMAR_STORM_SEED (first seed), ONDAMAR_STORM_SEEDS (how many seeds) and
+// ONDAMAR_STORM_EVENTS (events per seed) change the run; the defaults are
+// fixed, so every run of the suite is the same.
+#include "app/frmcountry.h"
+#include "app/frminicio.h"
+#include "boards/frmenemigo.h"
+#include "boards/frmtablero.h"
+#include "testsupport.h"
+#include "tracker/frmships.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+namespace {
+
+int fromEnvironment(const char *name, int fallback)
+{
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok ? value : fallback;
+}
+
+// splitmix64: the same numbers on every platform and library.
+struct Random {
+    quint64 state;
+    quint64 next()
+    {
+        quint64 z = (state += 0x9e3779b97f4a7c15ULL);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+        return z ^ (z >> 31);
+    }
+    int below(int n) { return n <= 0 ? 0 : int(next() % quint64(n)); }
+    bool percent(int p) { return below(100) < p; }
+};
+
+const char *windowName(WindowId id)
+{
+    switch (id) {
+    case WindowId::Inicio: return "frmInicio";
+    case WindowId::Country: return "frmCountry";
+    case WindowId::Tablero: return "frmTablero";
+    case WindowId::Enemigo: return "frmEnemigo";
+    case WindowId::Ships: return "frmShips";
+    }
+    return "?";
+}
+
+const char *buttonName(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::LeftButton: return "left";
+    case Qt::RightButton: return "right";
+    case Qt::MiddleButton: return "middle";
+    default: return "other";
+    }
+}
+
+// Qt's messages during the storm. The offscreen platform's notes that it
+// cannot raise windows or grab the keyboard are dropped; any other warning
+// is a failure.
+QStringList warningsSeen;
+QtMessageHandler testlibHandler = nullptr;
+
+void watchMessages(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (text.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        warningsSeen << text;
+    testlibHandler(type, context, text);
+}
+
+// One thing the player does. Mouse places are in the window's coordinates,
+// so an event means the same in every replay; one that finds its window
+// gone does nothing.
+struct StormEvent {
+    enum Kind { SplashTicks, Press, Release, Click, DoubleClick, MenuBar, Key, Close, PickCountry };
+    Kind kind = Click;
+    WindowId window = WindowId::Tablero;
+    QPoint at;
+    Qt::MouseButton button = Qt::LeftButton;
+    int value = 0;          // ticks, key, list index
+    QString target;         // menu entry or list
+    quint64 answer = 0;     // drives the answers to the boxes and pop-ups it opens
+    QString what;           // for the report
+};
+
+// Answers whatever modal box or pop-up menu is open, as the event's answer
+// stream says: any of its buttons or items, or Esc.
+class Responder : public QObject
+{
+public:
+    Responder()
+    {
+        m_timer.setInterval(0);
+        connect(&m_timer, &QTimer::timeout, this, &Responder::answerOpen);
+        m_timer.start();
+    }
+
+    void arm(quint64 answer)
+    {
+        m_random = Random{answer};
+        m_last = nullptr;
+        m_tries = 0;
+        m_pending = false;
+        log.clear();
+    }
+
+    bool somethingOpen() const
+    {
+        return QApplication::activePopupWidget() || QApplication::activeModalWidget();
+    }
+
+    // Picks the answer at once but gives it from a posted event, not from
+    // inside this timer's handler: a timer does not fire again while its
+    // handler runs, and the answer may open another box (the About box from
+    // the "Ayuda" menu) that needs answering in turn.
+    void answerOpen()
+    {
+        if (m_pending)
+            return;
+        QWidget *open = QApplication::activePopupWidget();
+        if (!open)
+            open = QApplication::activeModalWidget();
+        if (!open || !open->isVisible())
+            return;
+        if (open != m_last) {
+            m_last = open;
+            m_tries = 0;
+        }
+        std::function<void()> act;
+        if (++m_tries > 20) { // it will not go: close it
+            log << QStringLiteral("closed a stuck \"%1\"").arg(open->windowTitle());
+            act = [open] { open->close(); };
+        } else {
+            act = answer(open);
+        }
+        m_pending = true;
+        QPointer<QWidget> alive(open);
+        QMetaObject::invokeMethod(this, [this, alive, act] {
+            m_pending = false;
+            if (alive && alive->isVisible())
+                act();
+        }, Qt::QueuedConnection);
+    }
+
+    QStringList log;
+
+private:
+    std::function<void()> answer(QWidget *open)
+    {
+        if (open == QApplication::activePopupWidget()) {
+            auto *menu = qobject_cast<QMenu *>(open);
+            QList<QAction *> items;
+            if (menu) {
+                for (QAction *a : menu->actions()) {
+                    if (!a->isSeparator() && a->isVisible() && a->isEnabled())
+                        items << a;
+                }
+            }
+            const int pick = m_random.below(int(items.size()) + 1);
+            if (pick < items.size()) {
+                log << QStringLiteral("chose \"%1\"").arg(items[pick]->text());
+                const QPoint at = menu->actionGeometry(items[pick]).center();
+                return [menu, at] { QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, at); };
+            }
+            log << QStringLiteral("dismissed the pop-up");
+            return [open] { QTest::keyClick(open, Qt::Key_Escape); };
+        }
+        if (auto *box = qobject_cast<QMessageBox *>(open)) {
+            const QList<QAbstractButton *> buttons = box->buttons();
+            const int pick = m_random.below(int(buttons.size()) + 1);
+            const QString asked = box->text().left(40);
+            if (pick < buttons.size()) {
+                const QMessageBox::StandardButton which = box->standardButton(buttons[pick]);
+                log << QStringLiteral("answered %1 to \"%2…\"")
+                           .arg(which == QMessageBox::Yes ? "Yes" : which == QMessageBox::No ? "No" : "Ok", asked);
+                QAbstractButton *button = buttons[pick];
+                return [button] { button->click(); };
+            }
+            log << QStringLiteral("pressed Esc on \"%1…\"").arg(asked);
+            return [box] { QTest::keyClick(box, Qt::Key_Escape); };
+        }
+        // Any other box (the About box): one of its buttons, Esc, or its close button.
+        const QList<QPushButton *> buttons = open->findChildren<QPushButton *>();
+        const int pick = m_random.below(int(buttons.size()) + 2);
+        if (pick < buttons.size()) {
+            log << QStringLiteral("pressed \"%1\" on \"%2\"").arg(buttons[pick]->text(), open->windowTitle());
+            QPushButton *button = buttons[pick];
+            return [button] { QTest::mouseClick(button, Qt::LeftButton); };
+        }
+        if (pick == buttons.size()) {
+            log << QStringLiteral("pressed Esc on \"%1\"").arg(open->windowTitle());
+            return [open] { QTest::keyClick(open, Qt::Key_Escape); };
+        }
+        log << QStringLiteral("closed \"%1\"").arg(open->windowTitle());
+        return [open] { open->windowHandle()->close(); };
+    }
+
+    QTimer m_timer;
+    Random m_random{0};
+    QPointer<QWidget> m_last;
+    int m_tries = 0;
+    bool m_pending = false;
+};
+
+// What the checks compare with: the state just before an event.
+struct Before {
+    bool playing = false;
+    std::array<bool, GameState::FlagCount> flags{};
+    bool trackerOpen = false;
+    std::array<bool, GameState::FlagCount> ticks{};
+};
+
+struct Failure {
+    int at = -1;       // index of the event after which a check failed
+    QString check;     // which invariant
+    QString message;
+    explicit operator bool() const { return at >= 0; }
+};
+
+// Runs events against a fresh program from its splash, checking after each.
+class Storm
+{
+public:
+    // How far the storm got, for the summary.
+    int eventsRun = 0;
+    int programRuns = 0;
+    int gamesStarted = 0;  // "¡JUGAR!"
+    int playsStarted = 0;  // "JUGAR" accepted
+    int programEnds = 0;
+
+    // Generates `count` events from `seed` and runs each as it comes; stops at the first failure.
+    Failure generateAndRun(quint64 seed, int count, QList<StormEvent> &events)
+    {
+        Random random{seed};
+        warningsSeen.clear();
+        m_counting = true;
+        m_programsThisRun = 0;
+        startProgram();
+        for (int i = 0; i < count; ++i) {
+            events << nextEvent(random);
+            if (Failure f = runOne(events.last(), i))
+                return f;
+        }
+        return {};
+    }
+
+    // Runs a fixed list from a fresh program; `answers` gets what the responder did per event.
+    Failure replay(const QList<StormEvent> &events, QList<QStringList> *answers = nullptr)
+    {
+        warningsSeen.clear();
+        m_counting = false;
+        m_programsThisRun = 0;
+        startProgram();
+        for (int i = 0; i < events.size(); ++i) {
+            Failure f = runOne(events[i], i);
+            if (answers)
+                *answers << m_responder.log;
+            if (f)
+                return f;
+        }
+        return {};
+    }
+
+    void stop()
+    {
+        releaseMouse();
+        m_game.reset();
+        flushDeletes();
+    }
+
+private:
+    // ---- the program under test
+
+    void startProgram()
+    {
+        stop();
+        m_game = std::make_unique<Game>();
+        // The help page's network check answers online, offline or cannot tell, by turns.
+        const std::array<std::optional<bool>, 3> network{true, false, std::nullopt};
+        m_game->help.online = network[m_programsThisRun++ % 3];
+        programRuns += m_counting;
+        m_game->registry.show(WindowId::Inicio);
+        holdSplashTimers();
+    }
+
+    // The splash's timers run only when an event ticks them, so that every run is the same.
+    void holdSplashTimers()
+    {
+        if (auto *splash = m_game->registry.existing<frmInicio>(WindowId::Inicio)) {
+            splash->fadeTimer()->stop();
+            splash->barsTimer()->stop();
+            splash->handOverTimer()->stop();
+        }
+    }
+
+    QWidget *window(WindowId id) const { return m_game->registry.existing(id); }
+    frmTablero *own() const { return m_game->registry.existing<frmTablero>(WindowId::Tablero); }
+    frmEnemigo *enemy() const { return m_game->registry.existing<frmEnemigo>(WindowId::Enemigo); }
+    frmCountry *country() const { return m_game->registry.existing<frmCountry>(WindowId::Country); }
+    frmShips *tracker() const { return m_game->registry.existing<frmShips>(WindowId::Ships); }
+
+    QList<WindowId> existingWindows() const
+    {
+        QList<WindowId> ids;
+        for (int i = 0; i < WindowCount; ++i) {
+            if (window(WindowId(i)))
+                ids << WindowId(i);
+        }
+        return ids;
+    }
+
+    // ---- making events, from what the program shows now
+
+    static QPoint inWindow(QWidget *widget, QPoint local) { return widget->mapTo(widget->window(), local); }
+
+    QPoint randomPointIn(Random &random, const QRect &r) const
+    {
+        return QPoint(r.left() + random.below(r.width()), r.top() + random.below(r.height()));
+    }
+
+    Qt::MouseButton randomButton(Random &random, int leftPercent) const
+    {
+        if (random.percent(leftPercent))
+            return Qt::LeftButton;
+        return random.percent(50) ? Qt::RightButton : Qt::MiddleButton;
+    }
+
+    // A cell of a board, in placement steered towards a full fleet now and then.
+    CellAddress pickCell(Random &random, BoardWindow *board) const
+    {
+        frmTablero *mine = qobject_cast<frmTablero *>(board);
+        if (mine && !mine->playing() && random.percent(75)) {
+            const int ships = mine->shipCells();
+            const CellLook wanted = ships < FleetCells ? CellLook::Water : CellLook::Ship;
+            QList<CellAddress> candidates;
+            for (int row = 0; row < 10; ++row) {
+                for (int index = 0; index < 10; ++index) {
+                    if (ships == FleetCells || mine->grid()->look({row, index}) == wanted)
+                        candidates << CellAddress{row, index};
+                }
+            }
+            if (!candidates.isEmpty())
+                return candidates[random.below(int(candidates.size()))];
+        }
+        return CellAddress{random.below(10), random.below(10)};
+    }
+
+    StormEvent mouseOn(StormEvent::Kind kind, WindowId id, QWidget *widget, QPoint local, Qt::MouseButton button,
+                       const QString &what) const
+    {
+        StormEvent e;
+        e.kind = kind;
+        e.window = id;
+        e.at = inWindow(widget, local);
+        e.button = button;
+        e.what = what;
+        return e;
+    }
+
+    StormEvent cellEvent(Random &random, StormEvent::Kind kind, WindowId id, Qt::MouseButton button) const
+    {
+        auto *board = static_cast<BoardWindow *>(window(id));
+        const CellAddress cell = pickCell(random, board);
+        const QRect r = BoardGrid::cellRect(cell);
+        const char *verb = kind == StormEvent::Press ? "press" : kind == StormEvent::DoubleClick ? "double-click" : "click";
+        return mouseOn(kind, id, board->grid(), randomPointIn(random, r.adjusted(1, 1, -1, -1)), button,
+                       QStringLiteral("%1 %2 on %3 cell %4").arg(verb, buttonName(button), windowName(id), cell.name()));
+    }
+
+    StormEvent anywhere(Random &random, StormEvent::Kind kind, WindowId id, Qt::MouseButton button) const
+    {
+        QWidget *w = window(id);
+        const QPoint at = randomPointIn(random, w->rect());
+        QString where = QStringLiteral("(%1, %2)").arg(at.x()).arg(at.y());
+        if (auto *board = qobject_cast<BoardWindow *>(w)) {
+            if (auto cell = BoardGrid::cellAt(board->grid()->mapFrom(w, at)))
+                where += QStringLiteral(", cell %1").arg(cell->name());
+        }
+        const char *verb = kind == StormEvent::Press ? "press" : "click";
+        return mouseOn(kind, id, w, at, button, QStringLiteral("%1 %2 on %3 at %4").arg(verb, buttonName(button), windowName(id), where));
+    }
+
+    StormEvent clickOn(WindowId id, QWidget *control, const QString &what) const
+    {
+        return mouseOn(StormEvent::Click, id, control, control->rect().center(), Qt::LeftButton, QStringLiteral("click ") + what);
+    }
+
+    StormEvent menuEntry(WindowId id, const QString &entry, const QString &text) const
+    {
+        StormEvent e;
+        e.kind = StormEvent::MenuBar;
+        e.window = id;
+        e.target = entry;
+        e.what = QStringLiteral("menu \"%1\" on %2").arg(text, windowName(id));
+        return e;
+    }
+
+    StormEvent closeRequest(WindowId id) const
+    {
+        StormEvent e;
+        e.kind = StormEvent::Close;
+        e.window = id;
+        e.what = QStringLiteral("close %1").arg(windowName(id));
+        return e;
+    }
+
+    StormEvent keyOn(Random &random, WindowId id) const
+    {
+        static const std::array<std::pair<Qt::Key, const char *>, 8> keys{{
+            {Qt::Key_Space, "Space"}, {Qt::Key_Return, "Return"}, {Qt::Key_Tab, "Tab"}, {Qt::Key_Backtab, "Shift+Tab"},
+            {Qt::Key_Up, "Up"}, {Qt::Key_Down, "Down"}, {Qt::Key_Escape, "Esc"}, {Qt::Key_F1, "F1"},
+        }};
+        const auto &[key, name] = keys[random.below(int(keys.size()))];
+        StormEvent e;
+        e.kind = StormEvent::Key;
+        e.window = id;
+        e.value = key;
+        e.what = QStringLiteral("key %1 on %2").arg(name, windowName(id));
+        return e;
+    }
+
+    StormEvent nextEvent(Random &random)
+    {
+        // Weighted choices among what makes sense now; a replay may run them in other states.
+        QList<std::pair<int, std::function<StormEvent()>>> options;
+        auto add = [&](int weight, std::function<StormEvent()> make) { options.append({weight, std::move(make)}); };
+        const QList<WindowId> open = existingWindows();
+        auto anyOpen = [&] { return open[random.below(int(open.size()))]; };
+
+        if (m_held != Qt::NoButton) {
+            add(40, [&] {
+                QList<Qt::MouseButton> held;
+                for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+                    if (m_held & b)
+                        held << b;
+                }
+                StormEvent e;
+                e.kind = StormEvent::Release;
+                e.button = held[random.below(int(held.size()))];
+                e.at = random.percent(50) ? m_pressedAt : QPoint(random.below(380) - 30, random.below(500) - 30);
+                e.what = QStringLiteral("release %1 at (%2, %3)").arg(buttonName(e.button)).arg(e.at.x()).arg(e.at.y());
+                return e;
+            });
+        }
+        if (window(WindowId::Inicio)) {
+            add(60, [&] {
+                StormEvent e;
+                e.kind = StormEvent::SplashTicks;
+                e.window = WindowId::Inicio;
+                e.value = 1 + random.below(20);
+                e.what = QStringLiteral("%1 splash ticks").arg(e.value);
+                return e;
+            });
+            add(4, [&] { return anywhere(random, StormEvent::Click, WindowId::Inicio, randomButton(random, 60)); });
+            add(1, [&] { return closeRequest(WindowId::Inicio); });
+        }
+        if (frmTablero *mine = own()) {
+            const bool instructions = mine->instructionsPanel()->isVisible();
+            if (instructions)
+                add(25, [&, mine] { return clickOn(WindowId::Tablero, mine->findChild<QPushButton *>("cmdContinue"), "\"CONTINUAR\""); });
+            add(35, [&] { return cellEvent(random, StormEvent::Click, WindowId::Tablero, randomButton(random, 90)); });
+            add(2, [&] { return cellEvent(random, StormEvent::DoubleClick, WindowId::Tablero, Qt::LeftButton); });
+            add(!mine->playing() && mine->shipCells() == FleetCells ? 30 : 3,
+                [&, mine] { return clickOn(WindowId::Tablero, mine->gameButton(), "\"JUGAR\""); });
+            add(5, [&] { return cellEvent(random, StormEvent::Press, WindowId::Tablero, randomButton(random, 60)); });
+            add(2, [&] { return anywhere(random, StormEvent::Press, WindowId::Tablero, randomButton(random, 60)); });
+            add(3, [&] { return menuEntry(WindowId::Tablero, "mnuMenuShips", "Flota"); });
+            add(3, [&] { return menuEntry(WindowId::Tablero, "mnuAyuda", "Ayuda"); });
+            add(1, [&] { return menuEntry(WindowId::Tablero, "mnuSalir", "Salir"); });
+            add(2, [&] { return closeRequest(WindowId::Tablero); });
+        }
+        if (frmEnemigo *theirs = enemy()) {
+            add(theirs->isEnabled() ? 15 : 3, [&] { return cellEvent(random, StormEvent::Click, WindowId::Enemigo, randomButton(random, 90)); });
+            add(1, [&] { return cellEvent(random, StormEvent::DoubleClick, WindowId::Enemigo, Qt::LeftButton); });
+            add(3, [&] { return cellEvent(random, StormEvent::Press, WindowId::Enemigo, randomButton(random, 60)); });
+            add(2, [&, theirs] { return clickOn(WindowId::Enemigo, theirs->gameButton(), "\"VOLVER A JUGAR\""); });
+            add(2, [&] { return menuEntry(WindowId::Enemigo, "mnuMenuShips", "Flota"); });
+            add(1, [&] { return menuEntry(WindowId::Enemigo, "mnuSalir", "Salir"); });
+            add(2, [&] { return closeRequest(WindowId::Enemigo); });
+        }
+        if (frmCountry *choice = country()) {
+            add(15, [&, choice] { return clickOn(WindowId::Country, choice->playButton(), "\"¡JUGAR!\""); });
+            add(8, [&] {
+                StormEvent e;
+                e.kind = StormEvent::PickCountry;
+                e.window = WindowId::Country;
+                e.target = random.percent(50) ? "cboCountry1" : "cboCountry2";
+                e.value = random.below(9);
+                e.what = QStringLiteral("pick entry %1 of %2").arg(e.value).arg(e.target);
+                return e;
+            });
+            add(2, [&] { return closeRequest(WindowId::Country); });
+        }
+        if (frmShips *ticks = tracker()) {
+            add(10, [&, ticks] {
+                const int n = 1 + random.below(10);
+                QCheckBox *box = ticks->checkBox(n);
+                return mouseOn(StormEvent::Click, WindowId::Ships, box, QPoint(8, box->height() / 2), Qt::LeftButton,
+                               QStringLiteral("click Check%1 of frmShips").arg(n));
+            });
+            add(4, [&] { return closeRequest(WindowId::Ships); });
+        }
+        if (!open.isEmpty()) {
+            add(4, [&] { return keyOn(random, anyOpen()); });
+            add(4, [&] { return anywhere(random, StormEvent::Click, anyOpen(), randomButton(random, 70)); });
+        }
+
+        int total = 0;
+        for (const auto &option : options)
+            total += option.first;
+        int pick = random.below(total);
+        for (const auto &option : options) {
+            if (pick < option.first) {
+                StormEvent e = option.second();
+                e.answer = random.next();
+                return e;
+            }
+            pick -= option.first;
+        }
+        StormEvent idle;
+        idle.kind = StormEvent::SplashTicks;
+        idle.what = QStringLiteral("nothing");
+        return idle;
+    }
+
+    // ---- running one event
+
+    // The window that holds the mouse while a button is down, as a desktop grabs it.
+    QWidget *mouseTarget(WindowId id)
+    {
+        if (m_held != Qt::NoButton && m_grab)
+            return m_grab;
+        return window(id);
+    }
+
+    static QPoint inside(QWidget *w, QPoint at)
+    {
+        // QTest warns about places right or below a window; left or above is fine.
+        return QPoint(qMin(at.x(), w->width() - 1), qMin(at.y(), w->height() - 1));
+    }
+
+    void releaseMouse()
+    {
+        for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+            if ((m_held & b) && m_grab)
+                QTest::mouseRelease(m_grab->windowHandle(), b, Qt::NoModifier, QPoint(-5, -5));
+        }
+        m_held = Qt::NoButton;
+        m_grab = nullptr;
+        QTestPrivate::qtestMouseButtons = Qt::NoButton;
+    }
+
+    void apply(const StormEvent &e)
+    {
+        switch (e.kind) {
+        case StormEvent::SplashTicks: {
+            auto *splash = m_game->registry.existing<frmInicio>(WindowId::Inicio);
+            for (int i = 0; splash && i < e.value; ++i) {
+                splash->fadeTick();
+                splash->barsTick();
+                holdSplashTimers();
+                if (!splash->animation().barsRunning) {
+                    splash->handOver();
+                    break;
+                }
+            }
+            break;
+        }
+        case StormEvent::Press: {
+            QWidget *w = mouseTarget(e.window);
+            if (!w || (m_held & e.button))
+                break;
+            if (m_held == Qt::NoButton) {
+                m_grab = w;
+                m_pressedAt = e.at;
+            }
+            m_held |= e.button;
+            QTest::mousePress(w->windowHandle(), e.button, Qt::NoModifier, inside(w, e.at));
+            break;
+        }
+        case StormEvent::Release: {
+            if (!(m_held & e.button))
+                break;
+            m_held &= ~e.button;
+            if (m_grab)
+                QTest::mouseRelease(m_grab->windowHandle(), e.button, Qt::NoModifier, inside(m_grab, e.at));
+            else
+                QTestPrivate::qtestMouseButtons.setFlag(e.button, false);
+            if (m_held == Qt::NoButton)
+                m_grab = nullptr;
+            break;
+        }
+        case StormEvent::Click:
+        case StormEvent::DoubleClick: {
+            QWidget *w = mouseTarget(e.window);
+            if (!w || (m_held & e.button))
+                break;
+            if (e.kind == StormEvent::Click)
+                QTest::mouseClick(w->windowHandle(), e.button, Qt::NoModifier, inside(w, e.at));
+            else
+                QTest::mouseDClick(w->windowHandle(), e.button, Qt::NoModifier, inside(w, e.at));
+            break;
+        }
+        case StormEvent::MenuBar: {
+            auto *board = qobject_cast<BoardWindow *>(window(e.window));
+            if (!board || m_held != Qt::NoButton)
+                break;
+            for (QAction *a : board->menuBar()->actions()) {
+                if (a->objectName() == e.target || (a->menu() && a->menu()->objectName() == e.target)) {
+                    const QPoint at = inWindow(board->menuBar(), board->menuBar()->actionGeometry(a).center());
+                    QTest::mouseClick(board->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+                    break;
+                }
+            }
+            break;
+        }
+        case StormEvent::Key: {
+            QWidget *w = window(e.window);
+            if (!w)
+                break;
+            QApplication::setActiveWindow(w);
+            QTest::keyClick(w->windowHandle(), Qt::Key(e.value));
+            break;
+        }
+        case StormEvent::Close: {
+            // As the desktop asks: through the platform window, like the title bar's close button.
+            if (QWidget *w = window(e.window))
+                w->windowHandle()->close();
+            break;
+        }
+        case StormEvent::PickCountry: {
+            if (frmCountry *c = country())
+                (e.target == "cboCountry1" ? c->ownList() : c->enemyList())->setCurrentIndex(e.value);
+            break;
+        }
+        }
+        if (m_grab.isNull() && m_held != Qt::NoButton)
+            releaseMouse(); // the window under the held button has gone
+    }
+
+    // Whatever the event left open (a menu of the menu bar, a list's pop-up) is answered too.
+    void settle()
+    {
+        for (int i = 0; i < 50 && m_responder.somethingOpen(); ++i) {
+            m_responder.answerOpen();
+            QCoreApplication::processEvents();
+        }
+        flushDeletes();
+    }
+
+    Before snapshot() const
+    {
+        Before b;
+        b.playing = own() && own()->playing();
+        b.flags = m_game->state.sunk;
+        if (frmShips *t = tracker()) {
+            b.trackerOpen = true;
+            for (int n = 1; n <= GameState::FlagCount; ++n)
+                b.ticks[n - 1] = t->checkBox(n)->isChecked();
+        }
+        return b;
+    }
+
+    Failure runOne(const StormEvent &e, int index)
+    {
+        const Before before = snapshot();
+        m_game->created.clear();
+        m_responder.arm(e.answer);
+        apply(e);
+        settle();
+        if (m_trace)
+            std::fprintf(stderr, "storm %4d: %s%s\n", index + 1, qPrintable(e.what),
+                         m_responder.log.isEmpty() ? "" : qPrintable(QStringLiteral(" → ") + m_responder.log.join(", ")));
+        QString check;
+        const QString message = invariantsBroken(before, check);
+        if (!message.isEmpty())
+            return Failure{index, check, message};
+        if (m_counting) {
+            ++eventsRun;
+            gamesStarted += m_game->created.contains(WindowId::Tablero);
+            playsStarted += !before.playing && own() && own()->playing();
+            programEnds += m_game->registry.hasEnded();
+        }
+        if (m_game->registry.hasEnded())
+            startProgram(); // the program has ended: the player starts it again
+        return {};
+    }
+
+    // ---- the invariants
+
+    QString invariantsBroken(const Before &before, QString &check) const
+    {
+        auto broken = [&check](const char *name, const QString &why) {
+            check = QString::fromLatin1(name);
+            return QStringLiteral("%1: %2").arg(QLatin1String(name), why);
+        };
+        const Game &g = *m_game;
+
+        if (!warningsSeen.isEmpty())
+            return broken("warning", QStringLiteral("Qt said \"%1\"").arg(warningsSeen.takeFirst()));
+
+        // No box or pop-up is left open after an event.
+        if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+            return broken("modal", QStringLiteral("a box or pop-up stayed open"));
+
+        // Each window at most once, and the registry knows it.
+        static const std::array<const char *, WindowCount> classes{"frmInicio", "frmCountry", "frmTablero", "frmEnemigo", "frmShips"};
+        for (int i = 0; i < WindowCount; ++i) {
+            QList<QWidget *> found;
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (w->inherits(classes[i]))
+                    found << w;
+            }
+            QWidget *known = g.registry.existing(WindowId(i));
+            if (found.size() > 1)
+                return broken("windows", QStringLiteral("%1 exists %2 times").arg(classes[i]).arg(found.size()));
+            if (found.size() == 1 && found.first() != known)
+                return broken("windows", QStringLiteral("a %1 lives that the registry does not know").arg(classes[i]));
+            if (known && !known->isVisible())
+                return broken("windows", QStringLiteral("%1 exists but is hidden").arg(classes[i]));
+        }
+        if (g.ended.count() > 1)
+            return broken("end", QStringLiteral("the program ended %1 times").arg(g.ended.count()));
+        if (g.registry.hasEnded() && !existingWindows().isEmpty())
+            return broken("end", QStringLiteral("windows are left after the end"));
+        if (!g.registry.hasEnded() && existingWindows().isEmpty())
+            return broken("end", QStringLiteral("no window is left, yet the program goes on"));
+
+        // The sunk flags change only when the tracker closes or a game starts.
+        const bool newGame = g.created.contains(WindowId::Tablero);
+        const bool trackerClosed = before.trackerOpen && !tracker() && !g.registry.hasEnded();
+        if (newGame) {
+            for (int n = 1; n <= GameState::FlagCount; ++n) {
+                if (g.state.ShipSunk(n))
+                    return broken("flags", QStringLiteral("ShipSunk(%1) is still set after \"¡JUGAR!\"").arg(n));
+            }
+        } else if (trackerClosed) {
+            if (g.state.sunk != before.ticks)
+                return broken("flags", QStringLiteral("the tracker's close did not store its ticks"));
+        } else if (g.state.sunk != before.flags) {
+            return broken("flags", QStringLiteral("the sunk flags changed without a tracker close or a new game"));
+        }
+
+        frmTablero *mine = own();
+        frmEnemigo *theirs = enemy();
+        if (bool(mine) != bool(theirs))
+            return broken("windows", QStringLiteral("one board exists without the other"));
+
+        if (mine) {
+            std::array<int, 6> looks{};
+            for (int row = 0; row < 10; ++row) {
+                for (int index = 0; index < 10; ++index)
+                    ++looks[int(mine->grid()->look({row, index}))];
+            }
+            const int ships = looks[int(CellLook::Ship)], hits = looks[int(CellLook::Hit)];
+            if (looks[int(CellLook::Cleared)] || looks[int(CellLook::Other)])
+                return broken("own looks", QStringLiteral("a cell of the own board is neither Water, Ship, Miss nor Hit"));
+            if (!mine->playing()) {
+                if (looks[int(CellLook::Miss)] || hits)
+                    return broken("own looks", QStringLiteral("a Miss or Hit on the own board before play"));
+                if (mine->shipCells() != ships)
+                    return broken("ShipCells", QStringLiteral("ShipCells is %1 but %2 cells are Ship").arg(mine->shipCells()).arg(ships));
+                if (mine->gameButton()->isEnabled() != (ships == FleetCells))
+                    return broken("JUGAR", QStringLiteral("\"JUGAR\" is %1 at %2 ship cells")
+                                               .arg(mine->gameButton()->isEnabled() ? "enabled" : "disabled")
+                                               .arg(ships));
+            } else {
+                if (mine->shipCells() != FleetCells)
+                    return broken("ShipCells", QStringLiteral("ShipCells is %1 in play").arg(mine->shipCells()));
+                if (ships + hits != FleetCells)
+                    return broken("own looks", QStringLiteral("%1 Ship and %2 Hit cells in play").arg(ships).arg(hits));
+            }
+            if (mine->instructionsPanel()->isVisible() && (mine->playing() || ships))
+                return broken("own looks", QStringLiteral("a cell changed under the instructions panel"));
+            if (newGame && (mine->playing() || mine->shipCells() || !mine->instructionsPanel()->isVisible()))
+                return broken("new game", QStringLiteral("the own board did not start afresh"));
+        }
+        if (theirs) {
+            int marked = 0;
+            for (int row = 0; row < 10; ++row) {
+                for (int index = 0; index < 10; ++index) {
+                    const CellLook look = theirs->grid()->look({row, index});
+                    if (look == CellLook::Ship || look == CellLook::Other)
+                        return broken("enemy looks", QStringLiteral("enemy cell %1 is neither Water, Miss, Hit nor Cleared")
+                                                         .arg(CellAddress{row, index}.name()));
+                    marked += look != CellLook::Water;
+                }
+            }
+            if (theirs->isEnabled() != mine->playing())
+                return broken("enemy enabled", QStringLiteral("the enemy board is %1 while the own board %2")
+                                                   .arg(theirs->isEnabled() ? "enabled" : "disabled",
+                                                        mine->playing() ? "plays" : "places its fleet"));
+            if (!theirs->isEnabled() && marked)
+                return broken("enemy looks", QStringLiteral("the disabled enemy board has marks"));
+        }
+        return {};
+    }
+
+    std::unique_ptr<Game> m_game;
+    Responder m_responder;
+    Qt::MouseButtons m_held = Qt::NoButton;
+    QPointer<QWidget> m_grab;
+    QPoint m_pressedAt;
+    const bool m_trace = qEnvironmentVariableIsSet("ONDAMAR_STORM_TRACE");
+    bool m_counting = false;   // a seed's own run, not a replay while shrinking
+    int m_programsThisRun = 0;
+};
+
+// Takes events away while the run still fails the same check: first large
+// chunks, then single events.
+QList<StormEvent> shrink(Storm &storm, QList<StormEvent> events, const QString &check, int budgetMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    auto stillFails = [&](QList<StormEvent> &candidate) {
+        const Failure f = storm.replay(candidate);
+        if (!f || f.check != check)
+            return false;
+        candidate = candidate.mid(0, f.at + 1);
+        return true;
+    };
+    int parts = 2;
+    while (events.size() > 1 && clock.elapsed() < budgetMs) {
+        const int chunk = int((events.size() + parts - 1) / parts);
+        bool removed = false;
+        for (int start = 0; start < events.size() && clock.elapsed() < budgetMs; start += chunk) {
+            QList<StormEvent> candidate = events.mid(0, start) + events.mid(start + chunk);
+            if (stillFails(candidate)) {
+                events = candidate;
+                parts = qMax(parts - 1, 2);
+                removed = true;
+                break;
+            }
+        }
+        if (!removed) {
+            if (parts >= events.size())
+                break;
+            parts = int(qMin<qsizetype>(events.size(), parts * 2));
+        }
+    }
+    return events;
+}
+
+} // namespace
+
+class TestStorm : public QObject
+{
+    Q_OBJECT
+
+    Storm storm;
+    int seedsRun = 0;
+    bool shrunk = false;
+
+private Q_SLOTS:
+    void initTestCase() { testlibHandler = qInstallMessageHandler(watchMessages); }
+
+    void randomEvents_data()
+    {
+        QTest::addColumn<quint64>("seed");
+        const int first = fromEnvironment("ONDAMAR_STORM_SEED", 1);
+        const int count = fromEnvironment("ONDAMAR_STORM_SEEDS", 6);
+        for (int i = 0; i < count; ++i)
+            QTest::addRow("seed %d", first + i) << quint64(first + i);
+    }
+
+    void randomEvents()
+    {
+        QFETCH(quint64, seed);
+        const int count = fromEnvironment("ONDAMAR_STORM_EVENTS", 4000);
+        QList<StormEvent> events;
+        const Failure failure = storm.generateAndRun(seed, count, events);
+        ++seedsRun;
+        if (!failure) {
+            storm.stop();
+            return;
+        }
+
+        events = events.mid(0, failure.at + 1);
+        std::fprintf(stderr, "storm: seed %llu failed after %d events: %s\n", static_cast<unsigned long long>(seed),
+                     failure.at + 1, qPrintable(failure.message));
+        // Shrinking takes many replays: only for the first failing seed.
+        if (shrunk) {
+            storm.stop();
+            QFAIL(qPrintable(QStringLiteral("seed %1: %2 (not shrunk; ONDAMAR_STORM_SEED=%1 ONDAMAR_STORM_SEEDS=1 "
+                                            "shrinks it)").arg(seed).arg(failure.message)));
+        }
+        shrunk = true;
+        events = shrink(storm, events, failure.check, 60000);
+        QList<QStringList> answers;
+        const Failure last = storm.replay(events, &answers);
+        storm.stop();
+        std::fprintf(stderr, "storm: shortest failing list found (%lld events; the seed alone replays the whole run "
+                             "with ONDAMAR_STORM_SEED=%llu ONDAMAR_STORM_SEEDS=1):\n",
+                     static_cast<long long>(events.size()), static_cast<unsigned long long>(seed));
+        for (int i = 0; i < events.size(); ++i) {
+            const QString answered = i < answers.size() && !answers[i].isEmpty() ? QStringLiteral(" → ") + answers[i].join(", ") : QString();
+            std::fprintf(stderr, "  %3d. %s%s\n", i + 1, qPrintable(events[i].what), qPrintable(answered));
+        }
+        std::fprintf(stderr, "  then: %s\n", qPrintable(last ? last.message : QStringLiteral("(no longer fails)")));
+        QFAIL(qPrintable(QStringLiteral("seed %1: %2").arg(seed).arg(failure.message)));
+    }
+
+    void cleanupTestCase()
+    {
+        std::printf("storm: %d events over %d seeds: %d program runs, %d games begun with \"¡JUGAR!\", "
+                    "%d played after \"JUGAR\", %d ends\n",
+                    storm.eventsRun, seedsRun, storm.programRuns, storm.gamesStarted, storm.playsStarted,
+                    storm.programEnds);
+    }
+};
+
+QTEST_MAIN(TestStorm)
+#include "test_storm.moc"
