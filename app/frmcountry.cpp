@@ -36,9 +36,7 @@ QLabel *heading(QWidget *parent, const QString &name, const QString &text, const
     label->setGeometry(geometry);
     label->setFont(calibri(12, true, true));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::black);
-    label->setPalette(palette);
+    setColour(label, QPalette::WindowText, Qt::black);
     return label;
 }
 
@@ -55,15 +53,7 @@ frmCountry::frmCountry(WindowRegistry &registry, GameState &state)
     setAttribute(Qt::WA_OpaquePaintEvent);
 
     // Front to back: the inputs above the labels, the labels above the backdrop.
-    auto *shape1 = new QFrame(this);
-    shape1->setObjectName(QStringLiteral("Shape1"));
-    shape1->setGeometry(Twips::rect(120, 120, 3975, 2655));
-    shape1->setFrameStyle(QFrame::Box | QFrame::Plain);
-    shape1->setAutoFillBackground(true);
-    QPalette backdrop = shape1->palette();
-    backdrop.setColor(QPalette::Window, QColor(0, 0, 255));
-    backdrop.setColor(QPalette::WindowText, Qt::black);
-    shape1->setPalette(backdrop);
+    filledRectangle(this, QStringLiteral("Shape1"), Twips::rect(120, 120, 3975, 2655), QColor(0, 0, 255));
 
     QLabel *label1 = heading(this, QStringLiteral("Label1"), QStringLiteral("ESCOGE TU PAÍS:"),
                              Twips::rect(360, 360, 2295, 375));
@@ -74,9 +64,7 @@ frmCountry::frmCountry(WindowRegistry &registry, GameState &state)
     cmdGO->setObjectName(QStringLiteral("cmdGO"));
     cmdGO->setGeometry(Twips::rect(120, 2880, 3975, 375));
     cmdGO->setFont(calibri(12, false, true));
-    QPalette green = cmdGO->palette();
-    green.setColor(QPalette::Button, QColor(0, 255, 0));
-    cmdGO->setPalette(green);
+    setColour(cmdGO, QPalette::Button, QColor(0, 255, 0));
     cmdGO->setDefault(true);
 
     cboCountry1 = countryList(this, QStringLiteral("cboCountry1"), Twips::rect(360, 720, 3495, 405), 4);

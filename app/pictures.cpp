@@ -1,5 +1,6 @@
 #include "app/pictures.h"
 
+#include <QFrame>
 #include <QHash>
 #include <QPainter>
 #include <QPixmapCache>
@@ -60,6 +61,25 @@ QIcon applicationIcon()
 }
 
 } // namespace Pictures
+
+void setColour(QWidget *widget, QPalette::ColorRole role, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(role, colour);
+    widget->setPalette(palette);
+}
+
+QFrame *filledRectangle(QWidget *parent, const QString &name, const QRect &geometry, const QColor &fill)
+{
+    auto *shape = new QFrame(parent);
+    shape->setObjectName(name);
+    shape->setGeometry(geometry);
+    shape->setFrameStyle(QFrame::Box | QFrame::Plain);
+    shape->setAutoFillBackground(true);
+    setColour(shape, QPalette::Window, fill);
+    setColour(shape, QPalette::WindowText, Qt::black);
+    return shape;
+}
 
 QFont calibri(qreal points, bool bold, bool italic)
 {

@@ -1,5 +1,7 @@
 #pragma once
 #include <QFont>
+#include <QPalette>
+#include <QWidget>
 #include <QIcon>
 #include <QPixmap>
 #include <QString>
@@ -17,6 +19,14 @@ QPixmap bitmap(const QString &path);
 QIcon applicationIcon();
 
 } // namespace Pictures
+
+class QFrame;
+
+// One colour of a widget's palette, the same whether the widget is enabled or not.
+void setColour(QWidget *widget, QPalette::ColorRole role, const QColor &colour);
+
+// A rectangle filled with `fill` and outlined in black, one pixel wide.
+QFrame *filledRectangle(QWidget *parent, const QString &name, const QRect &geometry, const QColor &fill);
 
 // Calibri at the design's point sizes; where it is missing, fontconfig or the
 // fallback list gives the metric-compatible Carlito.

@@ -89,30 +89,18 @@ BoardWindow::BoardWindow(const QString &title, const QColor &background, const Q
     m_lblCountry->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_lblCountry->setFont(calibri(20.25));
     m_lblCountry->setAutoFillBackground(true);
-    QPalette captionPalette = m_lblCountry->palette();
-    captionPalette.setColor(QPalette::Window, captionBackground);
-    captionPalette.setColor(QPalette::WindowText, Qt::black);
-    m_lblCountry->setPalette(captionPalette);
+    setColour(m_lblCountry, QPalette::Window, captionBackground);
+    setColour(m_lblCountry, QPalette::WindowText, Qt::black);
 
     m_grid = new BoardGrid(m_client);
 
-    auto *bottomBar = new QFrame(m_client);
-    bottomBar->setObjectName(QStringLiteral("Shape124"));
-    bottomBar->setGeometry(Twips::rect(120, 5760, 5055, 615));
-    bottomBar->setFrameStyle(QFrame::Box | QFrame::Plain);
-    bottomBar->setAutoFillBackground(true);
-    QPalette barPalette = bottomBar->palette();
-    barPalette.setColor(QPalette::Window, QColor(64, 64, 64));
-    barPalette.setColor(QPalette::WindowText, Qt::black);
-    bottomBar->setPalette(barPalette);
+    filledRectangle(m_client, QStringLiteral("Shape124"), Twips::rect(120, 5760, 5055, 615), QColor(64, 64, 64));
 
     m_cmdGame = new QPushButton(buttonText, m_client);
     m_cmdGame->setObjectName(QStringLiteral("cmdGame"));
     m_cmdGame->setGeometry(Twips::rect(240, 5880, 4815, 390));
     m_cmdGame->setFont(calibri(14.25));
-    QPalette buttonPalette = m_cmdGame->palette();
-    buttonPalette.setColor(QPalette::Button, Qt::white);
-    m_cmdGame->setPalette(buttonPalette);
+    setColour(m_cmdGame, QPalette::Button, Qt::white);
 }
 
 void BoardWindow::showCountry(int countryIndex)

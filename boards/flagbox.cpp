@@ -1,14 +1,14 @@
 #include "boards/flagbox.h"
 
+#include "app/pictures.h"
+
 #include <QPainter>
 
 FlagBox::FlagBox(QWidget *parent) : QFrame(parent)
 {
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
-    QPalette outline = palette();
-    outline.setColor(QPalette::WindowText, Qt::black);
-    setPalette(outline);
+    setColour(this, QPalette::WindowText, Qt::black);
 }
 
 void FlagBox::setPixmap(const QPixmap &pixmap)

@@ -70,16 +70,8 @@ frmTablero::frmTablero(WindowRegistry &registry, const GameState &state, HelpSer
 
 void frmTablero::buildInstructions()
 {
-    framDialog = new QFrame(clientArea());
-    framDialog->setObjectName(QStringLiteral("framDialog"));
-    framDialog->setGeometry(Twips::rect(120, 720, 5055, 5055));
     // shpVisible: white with a black outline, beneath the panel's texts.
-    framDialog->setFrameStyle(QFrame::Box | QFrame::Plain);
-    framDialog->setAutoFillBackground(true);
-    QPalette panelPalette = framDialog->palette();
-    panelPalette.setColor(QPalette::Window, Qt::white);
-    panelPalette.setColor(QPalette::WindowText, Qt::black);
-    framDialog->setPalette(panelPalette);
+    framDialog = filledRectangle(clientArea(), QStringLiteral("framDialog"), Twips::rect(120, 720, 5055, 5055), Qt::white);
 
     const auto centred = Qt::AlignHCenter | Qt::AlignTop;
     panelLabel(framDialog, QStringLiteral("-INSTRUCCIONES-"), Twips::rect(120, 180, 4770, 390), 15.75, false, centred)
@@ -108,9 +100,7 @@ void frmTablero::buildInstructions()
     cmdContinue->setObjectName(QStringLiteral("cmdContinue"));
     cmdContinue->setGeometry(Twips::rect(240, 4320, 4575, 375));
     cmdContinue->setFont(calibri(12));
-    QPalette buttonPalette = cmdContinue->palette();
-    buttonPalette.setColor(QPalette::Button, QColor(224, 224, 224));
-    cmdContinue->setPalette(buttonPalette);
+    setColour(cmdContinue, QPalette::Button, QColor(224, 224, 224));
     // The panel goes for good. Under it the grid takes no keys; once it is
     // free, the keyboard's focus moves on to it.
     grid()->setEnabled(false);

@@ -24,9 +24,7 @@ QFrame *fleetPanel(QWidget *parent, const QString &name, int leftTwips, const QC
     panel->setObjectName(name);
     panel->setGeometry(Twips::rect(leftTwips, 480, 2175, 2055));
     panel->setAutoFillBackground(true);
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, colour);
-    panel->setPalette(palette);
+    setColour(panel, QPalette::Window, colour);
     return panel;
 }
 
@@ -65,9 +63,8 @@ frmShips::frmShips(GameState &state)
         box->setFont(calibri(12));
         // Both fleets have the same five names; a screen reader tells them apart.
         box->setAccessibleDescription(ownFleet ? QStringLiteral("MI FLOTACIÓN") : QStringLiteral("SU FLOTACIÓN"));
-        QPalette palette = box->palette();
-        palette.setColor(QPalette::WindowText, ownFleet ? palette.color(QPalette::WindowText) : QColor(Qt::white));
-        box->setPalette(palette);
+        if (!ownFleet)
+            setColour(box, QPalette::WindowText, Qt::white);
         m_checks[n - 1] = box;
         if (n > 1)
             setTabOrder(m_checks[n - 2], box);
