@@ -146,9 +146,11 @@ void BoardGrid::setCursorCell(CellAddress at)
 {
     if (at == m_cursor)
         return;
-    update(cellRect(m_cursor));
+    if (showsFocusFrame()) { // the frame moves with the cursor; otherwise nothing shows
+        update(cellRect(m_cursor));
+        update(cellRect(at));
+    }
     m_cursor = at;
-    update(cellRect(m_cursor));
     if (hasFocus())
         announce(at, QAccessible::Focus);
 }
