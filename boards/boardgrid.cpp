@@ -248,7 +248,11 @@ void BoardGrid::release(bool click)
 
 void BoardGrid::mousePressEvent(QMouseEvent *event)
 {
-    if (m_pressed) // another button or a key already holds a cell
+    // A press whose button is up again lost its release on the way: let it go.
+    if (m_pressed && !m_pressKey && !(event->buttons() & m_pressButton))
+        release(false);
+    // Only the first button down presses a cell; a key may hold one already.
+    if (m_pressed || event->buttons() != event->button())
         return;
     const auto at = cellAt(event->position().toPoint());
     if (!at)
@@ -345,6 +349,31 @@ void BoardGrid::focusInEvent(QFocusEvent *event)
                 announce(m_cursor, QAccessible::Focus);
         },
         Qt::QueuedConnection);
+}
+
+void BoardGrid::showEvent(QShowEvent *event)
+{
+    // Qt forgets the held button when a message box or pop-up blocks the window.
+    if (!m_watchingWindow) {
+        window()->installEventFilter(this);
+        m_watchingWindow = true;
+    }
+    QWidget::showEvent(event);
+}
+
+void BoardGrid::hideEvent(QHideEvent *event)
+{
+    // The border goes; without its release nothing was clicked.
+    if (m_pressed)
+        release(false);
+    QWidget::hideEvent(event);
+}
+
+bool BoardGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == window() && event->type() == QEvent::WindowBlocked && m_pressed && !m_pressKey)
+        release(false);
+    return QWidget::eventFilter(watched, event);
 }
 
 void BoardGrid::focusOutEvent(QFocusEvent *event)

@@ -61,6 +61,9 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     static int slot(CellAddress at) { return at.row * 10 + at.index; }
@@ -76,4 +79,5 @@ private:
     bool m_clickByKey = false;
     CellAddress m_cursor{0, 1}; // A1
     bool m_keyboardInUse = false;
+    bool m_watchingWindow = false;
 };

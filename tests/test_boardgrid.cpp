@@ -4,7 +4,9 @@
 #include "boards/rules.h"
 #include "testsupport.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -128,6 +130,34 @@ private Q_SLOTS:
         QCOMPARE(released.count(), 1);
         QCOMPARE(released.at(0).at(0).value<CellAddress>(), at);
         QCOMPARE(clicked.count(), 0);
+    }
+
+    void aPressLostUnderAMessageBoxLetsGo()
+    {
+        // Qt drops the held button's release when a box blocks the window.
+        Fixture f;
+        QSignalSpy clicked(f.grid, &BoardGrid::cellClicked);
+        const CellAddress held{2, 2};
+        QTest::mousePress(f.grid, Qt::RightButton, Qt::NoModifier, BoardGrid::cellRect(held).center());
+        auto seen = answerNextMessage(QMessageBox::Ok);
+        QMessageBox::information(&f.window, QStringLiteral("Ondamar"), QStringLiteral("…"));
+        QVERIFY(seen->shown);
+        QVERIFY(!f.grid->hasBorder(held));
+        QTest::mouseRelease(f.grid, Qt::RightButton, Qt::NoModifier, BoardGrid::cellRect(held).center());
+        clickCell(f.grid, {4, 4});
+        QCOMPARE(clicked.count(), 1);
+    }
+
+    void onlyTheFirstButtonDownPresses()
+    {
+        Fixture f;
+        QSignalSpy pressed(f.grid, &BoardGrid::cellPressed);
+        QMouseEvent second(QEvent::MouseButtonPress, BoardGrid::cellRect({1, 1}).center(),
+                           f.grid->mapToGlobal(BoardGrid::cellRect({1, 1}).center()), Qt::LeftButton,
+                           Qt::LeftButton | Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(f.grid, &second);
+        QCOMPARE(pressed.count(), 0);
+        QVERIFY(!f.grid->hasBorder({1, 1}));
     }
 
     void pressOnAHeaderDoesNothing()

@@ -6,7 +6,8 @@
 //
 // ONDAMAR_STORM_SEED (first seed), ONDAMAR_STORM_SEEDS (how many seeds) and
 // ONDAMAR_STORM_EVENTS (events per seed) change the run; the defaults are
-// fixed, so every run of the suite is the same.
+// fixed, so every run of the suite is the same. ONDAMAR_STORM_TRACE=1 prints
+// every event as it runs.
 #include "app/frmcountry.h"
 #include "app/frminicio.h"
 #include "boards/frmenemigo.h"
@@ -28,7 +29,9 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <array>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -767,6 +770,17 @@ private:
 
         frmTablero *mine = own();
         frmEnemigo *theirs = enemy();
+        // With every button up, no cell keeps the press border.
+        for (BoardWindow *board : {static_cast<BoardWindow *>(mine), static_cast<BoardWindow *>(theirs)}) {
+            for (int row = 0; board && m_held == Qt::NoButton && row < 10; ++row) {
+                for (int index = 0; index < 10; ++index) {
+                    const CellAddress at{row, index};
+                    if (board->grid()->hasBorder(at))
+                        return broken("border", QStringLiteral("%1 cell %2 keeps its border with every button up")
+                                                    .arg(board->objectName(), at.name()));
+                }
+            }
+        }
         if (bool(mine) != bool(theirs))
             return broken("windows", QStringLiteral("one board exists without the other"));
 
