@@ -3,6 +3,7 @@
 // followed by the events that repaint what it changed; the batches of the
 // three alternate. Prints one line per measure for ondamar_bench to read:
 //   clicks <name> median_us=… mean_us=… n=… painted=W×H inside=0|1 paints=…
+#include "median.h"
 #include "app/gamestate.h"
 #include "app/windowregistry.h"
 #include "barewindow.h"
@@ -74,15 +75,6 @@ protected:
         return false;
     }
 };
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 QRect squareInWindow(QWidget *widget, const QRect &local)
 {

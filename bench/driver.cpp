@@ -5,6 +5,8 @@
 //
 //   ondamar_bench [--pairs N] [--startups N] [--idle SECONDS] [--clicks N]
 //                 [--ondamar PATH] [--bare PATH] [--click-bench PATH]
+#include "median.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -41,15 +43,6 @@ qint64 monotonicNs()
 }
 
 void sleepMs(int ms) { QThread::msleep(ms); }
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 // CPU time of all threads, in clock ticks (utime + stime).
 long cpuTicks(qint64 pid)
