@@ -1,6 +1,7 @@
 # Two commands: `make run` and `make test`. Both install what is missing first.
 BUILD ?= build
 JOBS  ?= $(shell nproc)
+MAKEFLAGS += --no-print-directory
 
 .PHONY: all deps configure build run test test-asan bench package clean
 
