@@ -1,5 +1,6 @@
 #include "app/firstpaintprobe.h"
 #include "app/gamestate.h"
+#include "app/ondamarstyle.h"
 #include "app/pictures.h"
 #include "app/windowregistry.h"
 #include "help/helpservices.h"
@@ -7,7 +8,6 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QStyleFactory>
 #include <QTextStream>
 #include <QTranslator>
 
@@ -22,7 +22,7 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     FirstPaintProbe::installIfAsked();
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new OndamarStyle);
     QApplication::setWindowIcon(Pictures::applicationIcon());
     // Lets the desktop match the windows with the installed desktop entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(ONDAMAR_APP_ID));

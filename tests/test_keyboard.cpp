@@ -1,6 +1,7 @@
 // Playing without a mouse: the grid's cursor, Space and Enter as clicks, the
 // way Tab goes through the windows, and what a screen reader reads of them.
 #include "app/frmcountry.h"
+#include "app/ondamarstyle.h"
 #include "boards/frmenemigo.h"
 #include "boards/frmtablero.h"
 #include "tracker/frmships.h"
@@ -16,6 +17,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QMenuBar>
 #include <QTest>
 #include <QTimer>
 
@@ -145,6 +147,7 @@ class TestKeyboard : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        QApplication::setStyle(new OndamarStyle);
 #ifdef ONDAMAR_QPA_ACCESSIBILITY
         // What a screen reader's arrival does: switch Qt's accessibility on.
         QAccessible::installUpdateHandler(recordAnnouncement);
@@ -206,6 +209,33 @@ private Q_SLOTS:
         // "JUGAR" disables itself and hands the focus back to the grid.
         QCOMPARE(focused(), grid);
         QVERIFY(grid->showsFocusFrame());
+    }
+
+    // Alt alone takes the keyboard to the menu bar: "Flota" and "Salir" need no mouse.
+    void menuBarWithKeysOnly()
+    {
+        Playing p;
+        QApplication::setActiveWindow(p.own);
+        QVERIFY(QTest::qWaitForWindowActive(p.own));
+        auto alt = [] {
+            QTest::keyPress(focused(), Qt::Key_Alt, Qt::AltModifier);
+            QTest::keyRelease(focused(), Qt::Key_Alt, Qt::NoModifier);
+        };
+        alt();
+        QCOMPARE(p.own->menuBar()->activeAction(), p.own->fleetAction());
+        key(Qt::Key_Return);
+        QVERIFY(p.registry.existing(WindowId::Ships));
+
+        QApplication::setActiveWindow(p.enemy);
+        QVERIFY(QTest::qWaitForWindowActive(p.enemy));
+        alt();
+        key(Qt::Key_Right);
+        QCOMPARE(p.enemy->menuBar()->activeAction(), p.enemy->quitAction());
+        auto seen = answerNextMessage(QMessageBox::No);
+        key(Qt::Key_Return);
+        QVERIFY(waitFor([&] { return seen->shown; }));
+        QCOMPARE(seen->text, QStringLiteral("Si cierra la ventana principal se cerrará todo el juego, ¿Está seguro?"));
+        QCOMPARE(p.ended.count(), 0);
     }
 
     void marksOnBothBoardsWithKeysOnly()
