@@ -106,9 +106,9 @@ void frmCountry::play()
     if (tracker)
         tracker->readFlags();
 
-    registry.show(WindowId::Enemigo);
-    if (tracker) // it opens over the enemy board: keep it in sight
-        tracker->raise();
+    QWidget *enemy = registry.show(WindowId::Enemigo);
+    if (tracker && enemy) // it opens over the enemy board: keep it in sight
+        WindowRegistry::raiseOnceExposed(tracker, enemy);
     registry.show(WindowId::Tablero);
     registry.unload(WindowId::Country);
 }

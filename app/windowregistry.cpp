@@ -11,6 +11,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QWindow>
 
 WindowRegistry::WindowRegistry(GameState &state, HelpServices &help, QObject *parent)
     : QObject(parent), m_state(state), m_help(help)
@@ -60,6 +61,8 @@ QWidget *WindowRegistry::show(WindowId id)
     QWidget *window = refer(id);
     if (!window)
         return nullptr;
+    // Out of the task bar too: a minimised window is restored before it comes to the front.
+    window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     window->show();
     window->raise();
     window->activateWindow();
@@ -141,4 +144,45 @@ void WindowRegistry::forget(WindowId id)
     // Last window gone.
     m_ended = true;
     Q_EMIT programEnded();
+}
+
+namespace {
+
+// Waits for a window's first expose, then raises another window over it.
+class RaiseOnExpose : public QObject
+{
+public:
+    RaiseOnExpose(QWidget *window, QWindow *below) : QObject(below), m_window(window), m_below(below)
+    {
+        below->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_below && event->type() == QEvent::Expose && m_below->isExposed()) {
+            if (m_window)
+                m_window->raise();
+            deleteLater();
+            m_below->removeEventFilter(this);
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    QWindow *m_below;
+};
+
+} // namespace
+
+void WindowRegistry::raiseOnceExposed(QWidget *window, QWidget *below)
+{
+    QWindow *handle = below->windowHandle();
+    if (handle && handle->isExposed()) {
+        window->raise();
+        return;
+    }
+    if (handle)
+        new RaiseOnExpose(window, handle);
 }

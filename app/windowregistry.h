@@ -29,7 +29,7 @@ public:
     QWidget *existing(WindowId id) const { return m_windows[index(id)]; }
     template <typename W> W *existing(WindowId id) const { return static_cast<W *>(existing(id)); }
 
-    // Show: visible, modeless, without owner, in front.
+    // Show: visible, modeless, without owner, restored if minimised, in front and active.
     QWidget *show(WindowId id);
 
     // Unload: asks the window to go; its unload step may refuse. True when it went.
@@ -43,6 +43,10 @@ public:
     bool hasEnded() const { return m_ended; }
 
     int openCount() const;
+
+    // Raises `window` over `below` once `below` is really on screen: raised
+    // sooner, the window manager would map `below` over it.
+    static void raiseOnceExposed(QWidget *window, QWidget *below);
 
 Q_SIGNALS:
     void windowCreated(WindowId id);

@@ -285,7 +285,9 @@ void BoardGrid::keyPressEvent(QKeyEvent *event)
     }
     if (modifiers == Qt::NoModifier && isClickKey(key)) {
         // Space or Enter is a click: border on now, off and click on release.
-        if (!m_pressed && !event->isAutoRepeat()) {
+        const bool repeat = event->isAutoRepeat()
+                            || (event->timestamp() != 0 && key == m_releasedKey && event->timestamp() == m_releaseTime);
+        if (!m_pressed && !repeat) {
             setKeyboardInUse(true);
             m_pressKey = key;
             press(m_cursor);
@@ -316,7 +318,12 @@ void BoardGrid::keyPressEvent(QKeyEvent *event)
 
 void BoardGrid::keyReleaseEvent(QKeyEvent *event)
 {
-    // A release without its press here (Enter that closed a pop-up) does nothing.
+    if (!event->isAutoRepeat() && isClickKey(event->key())) {
+        m_releasedKey = event->key();
+        m_releaseTime = event->timestamp();
+    }
+    // A release without its press here (Enter that closed a pop-up, a key
+    // still held after its click) does nothing.
     if (event->isAutoRepeat() || !m_pressKey || event->key() != m_pressKey) {
         QWidget::keyReleaseEvent(event);
         return;

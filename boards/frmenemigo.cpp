@@ -77,6 +77,11 @@ void frmEnemigo::closeEvent(QCloseEvent *event)
     // While disabled the window takes no input at all, its close button included.
     if (!isEnabled() || registry.hasEnded())
         return;
-    showMessage(this, QMessageBox::Warning,
-                QStringLiteral("Esta ventana no se puede cerrar, si desea cerrar el juego de en 'Salir'."));
+    if (m_closeWarning) {
+        m_closeWarning->raise();
+        m_closeWarning->activateWindow();
+        return;
+    }
+    m_closeWarning = openMessage(this, QMessageBox::Warning,
+                                 QStringLiteral("Esta ventana no se puede cerrar, si desea cerrar el juego de en 'Salir'."));
 }

@@ -3,9 +3,12 @@
 #include "boards/cell.h"
 #include "boards/rules.h"
 
+#include <QPointer>
+
 struct GameState;
 class QAction;
 class QMenu;
+class QMessageBox;
 class WindowRegistry;
 
 // "SU FLOTACIÓN", the opponent's board. Every cell click opens a pop-up of
@@ -38,4 +41,5 @@ private:
     QAction *mnuCancel = nullptr;
     QAction *mnuMenuShips = nullptr;
     QAction *mnuSalir = nullptr;
+    QPointer<QMessageBox> m_closeWarning;
 };

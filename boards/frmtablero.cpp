@@ -139,13 +139,18 @@ void frmTablero::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    const auto answer = showMessage(this, QMessageBox::Question,
-                                    QStringLiteral("Si cierra la ventana principal se cerrará todo el juego, ¿Está seguro?"),
-                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-    if (answer != QMessageBox::Yes) {
-        event->ignore();
+    // The answer comes later; until then the board stays.
+    event->ignore();
+    if (m_closeQuestion) {
+        m_closeQuestion->raise();
+        m_closeQuestion->activateWindow();
         return;
     }
-    event->accept();
-    registry.end();
+    m_closeQuestion = openMessage(this, QMessageBox::Question,
+                                  QStringLiteral("Si cierra la ventana principal se cerrará todo el juego, ¿Está seguro?"),
+                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes,
+                                  [this](QMessageBox::StandardButton answer) {
+                                      if (answer == QMessageBox::Yes)
+                                          registry.end();
+                                  });
 }

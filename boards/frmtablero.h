@@ -2,10 +2,13 @@
 #include "boards/boardwindow.h"
 #include "boards/cell.h"
 
+#include <QPointer>
+
 struct GameState;
 class HelpServices;
 class QAction;
 class QFrame;
+class QMessageBox;
 class WindowRegistry;
 
 // "MI FLOTACIÓN", the player's own board and the main window: the fleet is
@@ -44,4 +47,5 @@ private:
     QAction *mnuAyudaVer = nullptr;
     QAction *mnuAyudaAcerca = nullptr;
     QAction *mnuSalir = nullptr;
+    QPointer<QMessageBox> m_closeQuestion;
 };

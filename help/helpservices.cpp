@@ -32,11 +32,14 @@ void runHelpCommand(HelpServices &services, QWidget *owner)
         services.openUrl(helpPageAddress());
         return;
     }
-    showMessage(owner, QMessageBox::Information, QStringLiteral("Se requiere una conexión a Internet, intente más tarde."));
+    openMessage(owner, QMessageBox::Information, QStringLiteral("Se requiere una conexión a Internet, intente más tarde."));
 }
 
 void showAboutBox(QWidget *owner)
 {
-    AboutBox box(owner);
-    box.exec();
+    // On the heap and without a loop of its own: a new game or "Salir" may
+    // take its owner away while it is open, and the box simply goes with it.
+    auto *box = new AboutBox(owner);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }

@@ -25,5 +25,5 @@ QUrl helpPageAddress();
 // a message that one is needed. Ends silently when either step cannot be made.
 void runHelpCommand(HelpServices &services, QWidget *owner);
 
-// "Acerca de Ondamar": the About box, modal over `owner`, until the player closes it.
+// "Acerca de Ondamar": opens the About box, modal over `owner`, and returns at once.
 void showAboutBox(QWidget *owner);

@@ -141,7 +141,7 @@ private Q_SLOTS:
         QTest::mousePress(f.grid, Qt::RightButton, Qt::NoModifier, BoardGrid::cellRect(held).center());
         auto seen = answerNextMessage(QMessageBox::Ok);
         QMessageBox::information(&f.window, QStringLiteral("Ondamar"), QStringLiteral("…"));
-        QVERIFY(seen->shown);
+        QVERIFY(answered(seen));
         QVERIFY(!f.grid->hasBorder(held));
         QTest::mouseRelease(f.grid, Qt::RightButton, Qt::NoModifier, BoardGrid::cellRect(held).center());
         clickCell(f.grid, {4, 4});

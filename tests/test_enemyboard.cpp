@@ -127,7 +127,7 @@ private Q_SLOTS:
         for (int attempt = 0; attempt < 2; ++attempt) {
             auto seen = answerNextMessage(QMessageBox::Ok);
             QVERIFY(!f.enemy->close());
-            QVERIFY(seen->shown);
+            QVERIFY(answered(seen));
             QCOMPARE(seen->title, QStringLiteral("Ondamar"));
             QCOMPARE(seen->text, QStringLiteral("Esta ventana no se puede cerrar, si desea cerrar el juego de en 'Salir'."));
             QCOMPARE(seen->icon, QMessageBox::Warning);
@@ -145,13 +145,13 @@ private Q_SLOTS:
         Fixture f;
         auto no = answerNextMessage(QMessageBox::No);
         f.enemy->quitAction()->trigger();
-        QVERIFY(no->shown);
+        QVERIFY(answered(no));
         QCOMPARE(no->icon, QMessageBox::Question);
         QCOMPARE(f.ended.count(), 0);
 
         auto yes = answerNextMessage(QMessageBox::Yes);
         f.enemy->quitAction()->trigger();
-        QVERIFY(yes->shown);
+        QVERIFY(answered(yes));
         QCOMPARE(f.ended.count(), 1);
     }
 

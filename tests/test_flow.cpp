@@ -127,13 +127,13 @@ private Q_SLOTS:
 
         auto no = answerNextMessage(QMessageBox::No);
         QVERIFY(!f.own()->close());
-        QVERIFY(no->shown);
+        QVERIFY(answered(no));
         QCOMPARE(f.registry.openCount(), 4);
 
         f.registry.existing<frmShips>(WindowId::Ships)->checkBox(1)->setChecked(true);
         auto yes = answerNextMessage(QMessageBox::Yes);
         f.own()->close();
-        QVERIFY(yes->shown);
+        QVERIFY(answered(yes));
         QCOMPARE(f.ended.count(), 1);
         flushDeletes();
         QCOMPARE(f.registry.openCount(), 0);

@@ -118,7 +118,7 @@ private Q_SLOTS:
         for (int press = 1; press <= 2; ++press) {
             auto seen = answerNextMessage(QMessageBox::Ok);
             QVERIFY(f.pressF1());
-            QCOMPARE(seen->shown, message);
+            QCOMPARE(answered(seen, message ? 3000 : 100), message);
             if (message) {
                 QCOMPARE(seen->title, QStringLiteral("Ondamar"));
                 QCOMPARE(seen->text, NoNetworkText);
@@ -164,7 +164,7 @@ private Q_SLOTS:
         auto *board = static_cast<frmTablero *>(registry.show(WindowId::Tablero));
         auto seen = answerNextMessage(QMessageBox::Ok);
         board->helpAction()->trigger();
-        QVERIFY(seen->shown);
+        QVERIFY(answered(seen));
         QCOMPARE(seen->text, NoNetworkText);
         QVERIFY(help.opened.isEmpty());
     }
@@ -175,7 +175,7 @@ private Q_SLOTS:
     }
 
     // The box is modal over the own board, shows the title, the icon and the
-    // two lines, and the command returns only when the player closes it.
+    // two lines, and stays until the player closes it.
     void aboutBoxBlocksTheOwnBoardUntilClosed()
     {
         Fixture f;
@@ -216,9 +216,8 @@ private Q_SLOTS:
             QTest::mouseClick(box->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
         });
         f.board->aboutAction()->trigger();
+        QVERIFY(waitFor([&] { return seen.shown && !shown; })); // gone once closed
 
-        QVERIFY(seen.shown);
-        QVERIFY(!shown); // gone when the command returns
         QCOMPARE(seen.owner, f.board);
         QVERIFY(seen.modal);
         QVERIFY(seen.stillOpenLater);

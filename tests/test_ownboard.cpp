@@ -162,7 +162,7 @@ private Q_SLOTS:
         f.place(3);
         auto seen = answerNextMessage(QMessageBox::No);
         QVERIFY(!f.board->close());
-        QVERIFY(seen->shown);
+        QVERIFY(answered(seen));
         QCOMPARE(seen->title, QStringLiteral("Ondamar"));
         QCOMPARE(seen->text, QStringLiteral("Si cierra la ventana principal se cerrará todo el juego, ¿Está seguro?"));
         QCOMPARE(seen->icon, QMessageBox::Question);
@@ -178,7 +178,7 @@ private Q_SLOTS:
         Fixture f;
         auto seen = answerNextMessage(QMessageBox::Yes);
         f.board->close();
-        QVERIFY(seen->shown);
+        QVERIFY(answered(seen));
         QCOMPARE(f.ended.count(), 1);
         QVERIFY(f.registry.hasEnded());
         flushDeletes();
@@ -190,7 +190,7 @@ private Q_SLOTS:
         Fixture f;
         auto seen = answerNextMessage(QMessageBox::No);
         f.board->quitAction()->trigger();
-        QVERIFY(seen->shown);
+        QVERIFY(answered(seen));
         QCOMPARE(seen->icon, QMessageBox::Question);
         QCOMPARE(f.ended.count(), 0);
     }

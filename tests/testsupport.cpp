@@ -68,9 +68,15 @@ std::shared_ptr<MessageSeen> answerNextMessage(QMessageBox::StandardButton answe
                       button->click();
                   else
                       box->reject();
+                  seen->answered = true;
               },
               300, [watch] { return watch.expired(); });
     return seen;
+}
+
+bool answered(const std::shared_ptr<MessageSeen> &seen, int ms)
+{
+    return waitFor([&] { return seen->answered; }, ms);
 }
 
 void chooseNextPopup(const QString &item, QStringList *seenItems, QPoint *shownAt)

@@ -48,6 +48,7 @@ void clickCell(BoardGrid *grid, CellAddress at, Qt::MouseButton button = Qt::Lef
 // What a modal message box showed, and the button pressed to close it.
 struct MessageSeen {
     bool shown = false;
+    bool answered = false;
     QString title;
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -58,6 +59,10 @@ struct MessageSeen {
 // Arms an answer for the next message box that opens: it records the box and
 // presses `answer`. Returns the record, filled once the box has been seen.
 std::shared_ptr<MessageSeen> answerNextMessage(QMessageBox::StandardButton answer);
+
+// Waits until the armed answer has been given (the program's boxes return at
+// once and are answered later); false if no box came in `ms`.
+bool answered(const std::shared_ptr<MessageSeen> &seen, int ms = 3000);
 
 // Arms a choice for the next pop-up menu: clicks the item with that text, or
 // dismisses the menu with Esc when `item` is empty. `seenItems` receives the
