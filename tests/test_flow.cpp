@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -214,6 +215,73 @@ private Q_SLOTS:
         QTest::mouseClick(f.enemy()->gameButton(), Qt::LeftButton);
         QCOMPARE(f.country(), first);
         QCOMPARE(f.country()->ownList()->currentIndex(), 7);
+    }
+
+    // The About box blocks only the own board: a new game or "Salir" from
+    // another window takes its owner away while it is open.
+    void aboutBoxOpenWhileTheGameGoesOn_data()
+    {
+        QTest::addColumn<bool>("newGame"); // else "Salir" on the enemy board, answered Yes
+        QTest::newRow("new game") << true;
+        QTest::newRow("Salir") << false;
+    }
+    void aboutBoxOpenWhileTheGameGoesOn()
+    {
+        QFETCH(bool, newGame);
+        Fixture f;
+        f.openCountry();
+        f.play();
+        f.startPlayOnOwnBoard();
+        QTest::mouseClick(f.enemy()->gameButton(), Qt::LeftButton); // "VOLVER A JUGAR"
+        QPointer<frmTablero> oldOwn = f.own();
+        oldOwn->aboutAction()->trigger();
+        QPointer<QWidget> about = QApplication::activeModalWidget();
+        QVERIFY(about && about->isVisible());
+        QCOMPARE(about->parentWidget(), oldOwn.data());
+
+        if (newGame) {
+            QTest::mouseClick(f.country()->playButton(), Qt::LeftButton);
+            flushDeletes();
+            QVERIFY(!oldOwn);
+            QVERIFY(!about);
+            QVERIFY(f.own() && f.own()->isVisible());
+            QVERIFY(!f.own()->playing());
+            QCOMPARE(f.ended.count(), 0);
+        } else {
+            auto yes = answerNextMessage(QMessageBox::Yes);
+            f.enemy()->quitAction()->trigger();
+            QVERIFY(answered(yes));
+            flushDeletes();
+            QCOMPARE(f.ended.count(), 1);
+            QVERIFY(!oldOwn);
+            QVERIFY(!about);
+        }
+    }
+
+    // Show brings back a window the player has minimised.
+    void showRestoresAMinimisedWindow_data()
+    {
+        QTest::addColumn<bool>("country"); // else the tracker
+        QTest::newRow("country window, by \"VOLVER A JUGAR\"") << true;
+        QTest::newRow("tracker, by \"Flota\"") << false;
+    }
+    void showRestoresAMinimisedWindow()
+    {
+        QFETCH(bool, country);
+        Fixture f;
+        f.openCountry();
+        f.play();
+        f.startPlayOnOwnBoard();
+        QWidget *window = country ? (QTest::mouseClick(f.enemy()->gameButton(), Qt::LeftButton), f.country())
+                                  : f.registry.show(WindowId::Ships);
+        window->showMinimized();
+        QVERIFY(waitFor([&] { return window->isMinimized(); }));
+        if (country)
+            QTest::mouseClick(f.enemy()->gameButton(), Qt::LeftButton);
+        else
+            f.enemy()->fleetAction()->trigger();
+        QVERIFY(window->isVisible());
+        QVERIFY(!window->isMinimized());
     }
 
     void windowsStayOnASmallScreen()

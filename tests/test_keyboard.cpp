@@ -386,6 +386,43 @@ private Q_SLOTS:
         QCOMPARE(clicked.count(), 2);
     }
 
+    // On X11 a held key repeats as release and press pairs that share one
+    // time stamp, and Qt leaves some of them unflagged: a held key is still
+    // one click, and a second real press is a second one.
+    void heldKeyClicksOnceWhateverTheRepeatFlags_data()
+    {
+        QTest::addColumn<QList<bool>>("flagged"); // per repeat pair
+        QTest::newRow("none flagged") << QList<bool>{false, false, false};
+        QTest::newRow("some flagged") << QList<bool>{true, false, true, false};
+        QTest::newRow("first flagged") << QList<bool>{true, false};
+    }
+    void heldKeyClicksOnceWhateverTheRepeatFlags()
+    {
+        QFETCH(QList<bool>, flagged);
+        LoneGrid f;
+        QSignalSpy clicked(f.grid, &BoardGrid::cellClicked);
+        quint64 time = 1000;
+        auto send = [&](QEvent::Type type, bool repeat, quint64 at) {
+            QKeyEvent event(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), repeat);
+            event.setTimestamp(at);
+            QApplication::sendEvent(f.grid, &event);
+        };
+        send(QEvent::KeyPress, false, time);
+        time += 500; // the repeat delay
+        for (bool repeat : flagged) {
+            send(QEvent::KeyRelease, repeat, time);
+            send(QEvent::KeyPress, repeat, time);
+            time += 33;
+        }
+        send(QEvent::KeyRelease, false, time);
+        QCOMPARE(clicked.count(), 1);
+        QVERIFY(!f.grid->hasBorder(f.grid->cursorCell()));
+
+        send(QEvent::KeyPress, false, time + 120);
+        send(QEvent::KeyRelease, false, time + 200);
+        QCOMPARE(clicked.count(), 2);
+    }
+
     void keyLetGoElsewhereClicksNothing()
     {
         LoneGrid f;
