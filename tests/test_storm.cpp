@@ -18,17 +18,22 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDataStream>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <functional>
@@ -127,13 +132,50 @@ public:
         m_random = Random{answer};
         m_last = nullptr;
         m_tries = 0;
-        m_pending = false;
+        m_keptOpen.removeAll(nullptr);
         log.clear();
     }
 
+    // What belongs to the event being answered, kept aside while others run.
+    struct State {
+        Random random;
+        QPointer<QWidget> last;
+        int tries;
+        QStringList log;
+    };
+    State state() const { return {m_random, m_last, m_tries, log}; }
+    void restore(const State &s)
+    {
+        m_random = s.random;
+        m_last = s.last;
+        m_tries = s.tries;
+        log = s.log;
+    }
+
+    // A box the storm leaves open while the player goes on in other windows:
+    // `whileOpen` runs that many more events, then the box gets its answer.
+    std::function<void(int)> whileOpen;
+    QList<QPointer<QWidget>> leftOpen;
+
+    bool isLeftOpen(const QWidget *w) const
+    {
+        return std::any_of(leftOpen.begin(), leftOpen.end(), [w](const QPointer<QWidget> &p) { return p == w; });
+    }
+
+    // The box or pop-up waiting for an answer now, if any.
+    static QWidget *openNow()
+    {
+        QWidget *open = QApplication::activePopupWidget();
+        return open ? open : QApplication::activeModalWidget();
+    }
+
+    // An answer, or the events run while a box is left open, is on its way.
+    bool busy() const { return m_pending; }
+
     bool somethingOpen() const
     {
-        return QApplication::activePopupWidget() || QApplication::activeModalWidget();
+        QWidget *open = openNow();
+        return open && !isLeftOpen(open);
     }
 
     // Picks the answer at once but gives it from a posted event, not from
@@ -144,14 +186,29 @@ public:
     {
         if (m_pending)
             return;
-        QWidget *open = QApplication::activePopupWidget();
-        if (!open)
-            open = QApplication::activeModalWidget();
-        if (!open || !open->isVisible())
+        QWidget *open = openNow();
+        if (!open || !open->isVisible() || isLeftOpen(open))
             return;
         if (open != m_last) {
             m_last = open;
             m_tries = 0;
+        }
+        // A box (not a pop-up, which the next click elsewhere closes) may stay
+        // open a while: a box that runs a loop of its own runs these events in it.
+        if (whileOpen && !qobject_cast<QMenu *>(open) && !m_keptOpen.contains(open) && m_random.percent(25)) {
+            const int events = 1 + m_random.below(4);
+            log << QStringLiteral("left \"%1\" open for %2 events").arg(open->windowTitle()).arg(events);
+            m_keptOpen << open;
+            leftOpen << open;
+            m_pending = true;
+            QPointer<QWidget> box(open);
+            QMetaObject::invokeMethod(this, [this, box, events] {
+                m_pending = false; // the events' own boxes and pop-ups need answers
+                whileOpen(events);
+                leftOpen.removeAll(box);
+                leftOpen.removeAll(nullptr);
+            }, Qt::QueuedConnection);
+            return;
         }
         std::function<void()> act;
         if (++m_tries > 20) { // it will not go: close it
@@ -211,8 +268,12 @@ private:
         const int pick = m_random.below(int(buttons.size()) + 2);
         if (pick < buttons.size()) {
             log << QStringLiteral("pressed \"%1\" on \"%2\"").arg(buttons[pick]->text(), open->windowTitle());
-            QPushButton *button = buttons[pick];
-            return [button] { QTest::mouseClick(button, Qt::LeftButton); };
+            // Not with the mouse: the storm may hold a button down elsewhere.
+            QPointer<QPushButton> button = buttons[pick];
+            return [button] {
+                if (button)
+                    button->click();
+            };
         }
         if (pick == buttons.size()) {
             log << QStringLiteral("pressed Esc on \"%1\"").arg(open->windowTitle());
@@ -224,6 +285,7 @@ private:
 
     QTimer m_timer;
     Random m_random{0};
+    QList<QPointer<QWidget>> m_keptOpen; // each box is left open once at most
     QPointer<QWidget> m_last;
     int m_tries = 0;
     bool m_pending = false;
@@ -259,34 +321,30 @@ public:
     Failure generateAndRun(quint64 seed, int count, QList<StormEvent> &events)
     {
         Random random{seed};
-        warningsSeen.clear();
         m_counting = true;
-        m_programsThisRun = 0;
-        startProgram();
-        for (int i = 0; i < count; ++i) {
+        return runAll([&]() -> std::optional<StormEvent> {
+            if (events.size() >= count)
+                return std::nullopt;
             events << nextEvent(random);
-            if (Failure f = runOne(events.last(), i))
-                return f;
-        }
-        return {};
+            return events.last();
+        });
     }
 
-    // Runs a fixed list from a fresh program; `answers` gets what the responder did per event.
-    Failure replay(const QList<StormEvent> &events, QList<QStringList> *answers = nullptr)
+    // Runs a fixed list from a fresh program.
+    Failure replay(const QList<StormEvent> &events)
     {
-        warningsSeen.clear();
         m_counting = false;
-        m_programsThisRun = 0;
-        startProgram();
-        for (int i = 0; i < events.size(); ++i) {
-            Failure f = runOne(events[i], i);
-            if (answers)
-                *answers << m_responder.log;
-            if (f)
-                return f;
-        }
-        return {};
+        int next = 0;
+        return runAll([&]() -> std::optional<StormEvent> {
+            if (next >= events.size())
+                return std::nullopt;
+            return events[next++];
+        });
     }
+
+    // Called with each event as it starts and with what the responder did once it has run.
+    std::function<void(const StormEvent &)> started;
+    std::function<void(const QStringList &)> finished;
 
     void stop()
     {
@@ -297,6 +355,44 @@ public:
 
 private:
     // ---- the program under test
+
+    // Runs the source's events one after the other; a box left open runs
+    // some of them while it is open.
+    Failure runAll(const std::function<std::optional<StormEvent>()> &source)
+    {
+        warningsSeen.clear();
+        m_programsThisRun = 0;
+        m_failure = {};
+        m_index = 0;
+        m_source = source;
+        m_responder.whileOpen = [this](int count) { runWhileOpen(count); };
+        startProgram();
+        while (!m_failure) {
+            const std::optional<StormEvent> e = m_source();
+            if (!e)
+                break;
+            runOne(*e);
+        }
+        m_responder.whileOpen = nullptr;
+        return m_failure;
+    }
+
+    void runWhileOpen(int count)
+    {
+        // The responder's own state belongs to the event that opened the box.
+        if (m_depth >= 2)
+            return;
+        const Responder::State outer = m_responder.state();
+        ++m_depth;
+        for (int i = 0; i < count && !m_failure && !m_game->registry.hasEnded(); ++i) {
+            const std::optional<StormEvent> e = m_source();
+            if (!e)
+                break;
+            runOne(*e);
+        }
+        --m_depth;
+        m_responder.restore(outer);
+    }
 
     void startProgram()
     {
@@ -643,7 +739,8 @@ private:
         }
         case StormEvent::Key: {
             QWidget *w = window(e.window);
-            if (!w)
+            // With a button held, the window under it is the active one.
+            if (!w || (m_held != Qt::NoButton && m_grab && m_grab != w))
                 break;
             QApplication::setActiveWindow(w);
             QTest::keyClick(w->windowHandle(), Qt::Key(e.value));
@@ -668,7 +765,7 @@ private:
     // Whatever the event left open (a menu of the menu bar, a list's pop-up) is answered too.
     void settle()
     {
-        for (int i = 0; i < 50 && m_responder.somethingOpen(); ++i) {
+        for (int i = 0; i < 50 && (m_responder.somethingOpen() || m_responder.busy()); ++i) {
             m_responder.answerOpen();
             QCoreApplication::processEvents();
         }
@@ -688,34 +785,46 @@ private:
         return b;
     }
 
-    Failure runOne(const StormEvent &e, int index)
+    void runOne(const StormEvent &e)
     {
+        const int index = m_index++;
+        if (started)
+            started(e);
         const Before before = snapshot();
         m_game->created.clear();
         m_responder.arm(e.answer);
         apply(e);
         settle();
+        if (finished)
+            finished(m_responder.log);
         if (m_trace)
             std::fprintf(stderr, "storm %4d: %s%s\n", index + 1, qPrintable(e.what),
                          m_responder.log.isEmpty() ? "" : qPrintable(QStringLiteral(" → ") + m_responder.log.join(", ")));
+        if (m_failure)
+            return; // an event run while a box was open failed
+        // Events run while a box was open were checked one by one; what this
+        // event changed itself is mixed with theirs.
+        const bool ranOthers = m_index != index + 1;
         QString check;
-        const QString message = invariantsBroken(before, check);
-        if (!message.isEmpty())
-            return Failure{index, check, message};
+        const QString message = invariantsBroken(ranOthers ? std::nullopt : std::optional<Before>(before), check);
+        if (!message.isEmpty()) {
+            m_failure = Failure{index, check, message};
+            return;
+        }
         if (m_counting) {
             ++eventsRun;
             gamesStarted += m_game->created.contains(WindowId::Tablero);
             playsStarted += !before.playing && own() && own()->playing();
             programEnds += m_game->registry.hasEnded();
         }
-        if (m_game->registry.hasEnded())
-            startProgram(); // the program has ended: the player starts it again
-        return {};
+        // The program has ended: the player starts it again, once nothing of it runs any longer.
+        if (m_game->registry.hasEnded() && m_depth == 0)
+            startProgram();
     }
 
     // ---- the invariants
 
-    QString invariantsBroken(const Before &before, QString &check) const
+    QString invariantsBroken(const std::optional<Before> &before, QString &check) const
     {
         auto broken = [&check](const char *name, const QString &why) {
             check = QString::fromLatin1(name);
@@ -726,9 +835,13 @@ private:
         if (!warningsSeen.isEmpty())
             return broken("warning", QStringLiteral("Qt said \"%1\"").arg(warningsSeen.takeFirst()));
 
-        // No box or pop-up is left open after an event.
-        if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
-            return broken("modal", QStringLiteral("a box or pop-up stayed open"));
+        // No box or pop-up stays open after an event, but those the storm leaves open.
+        if (QApplication::activePopupWidget())
+            return broken("modal", QStringLiteral("a pop-up stayed open"));
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && w->isModal() && !m_responder.isLeftOpen(w))
+                return broken("modal", QStringLiteral("\"%1\" stayed open").arg(w->windowTitle()));
+        }
 
         // Each window at most once, and the registry knows it.
         static const std::array<const char *, WindowCount> classes{"frmInicio", "frmCountry", "frmTablero", "frmEnemigo", "frmShips"};
@@ -754,17 +867,18 @@ private:
             return broken("end", QStringLiteral("no window is left, yet the program goes on"));
 
         // The sunk flags change only when the tracker closes or a game starts.
-        const bool newGame = g.created.contains(WindowId::Tablero);
-        const bool trackerClosed = before.trackerOpen && !tracker() && !g.registry.hasEnded();
-        if (newGame) {
+        const bool newGame = before && g.created.contains(WindowId::Tablero);
+        const bool trackerClosed = before && before->trackerOpen && !tracker() && !g.registry.hasEnded();
+        if (!before) {
+        } else if (newGame) {
             for (int n = 1; n <= GameState::FlagCount; ++n) {
                 if (g.state.ShipSunk(n))
                     return broken("flags", QStringLiteral("ShipSunk(%1) is still set after \"¡JUGAR!\"").arg(n));
             }
         } else if (trackerClosed) {
-            if (g.state.sunk != before.ticks)
+            if (g.state.sunk != before->ticks)
                 return broken("flags", QStringLiteral("the tracker's close did not store its ticks"));
-        } else if (g.state.sunk != before.flags) {
+        } else if (g.state.sunk != before->flags) {
             return broken("flags", QStringLiteral("the sunk flags changed without a tracker close or a new game"));
         }
 
@@ -842,19 +956,179 @@ private:
     const bool m_trace = qEnvironmentVariableIsSet("ONDAMAR_STORM_TRACE");
     bool m_counting = false;   // a seed's own run, not a replay while shrinking
     int m_programsThisRun = 0;
+    std::function<std::optional<StormEvent>()> m_source;
+    Failure m_failure;
+    int m_index = 0;
+    int m_depth = 0; // events run while a box is open
 };
 
-// Takes events away while the run still fails the same check: first large
+QDataStream &operator<<(QDataStream &out, const StormEvent &e)
+{
+    return out << qint32(e.kind) << qint32(e.window) << e.at << qint32(e.button) << qint32(e.value) << e.target
+               << e.answer << e.what;
+}
+
+QDataStream &operator>>(QDataStream &in, StormEvent &e)
+{
+    qint32 kind = 0, window = 0, button = 0, value = 0;
+    in >> kind >> window >> e.at >> button >> value >> e.target >> e.answer >> e.what;
+    e.kind = StormEvent::Kind(kind);
+    e.window = WindowId(window);
+    e.button = Qt::MouseButton(button);
+    e.value = value;
+    return in;
+}
+
+// What a child process of this test ran and found. A crash (a segfault, a
+// sanitizer's report) is a finding like a broken invariant: the events it
+// had started are on disk.
+struct ChildRun {
+    bool crashed = false;
+    Failure failure;
+    QList<StormEvent> events; // every event started, in order
+    QStringList lines;        // each event with what the responder did
+    QList<int> counts;        // events, program runs, games, plays, ends
+    explicit operator bool() const { return crashed || failure; }
+    QString check() const { return crashed ? QStringLiteral("crash") : failure.check; }
+    QString message() const { return crashed ? QStringLiteral("the program crashed") : failure.message; }
+};
+
+// The files a child writes in its folder.
+namespace ChildFiles {
+const QString replay = QStringLiteral("replay.events");
+const QString started = QStringLiteral("started.events");
+const QString trace = QStringLiteral("trace.txt");
+const QString result = QStringLiteral("result.txt");
+}
+
+constexpr int ChildTimeoutMs = 120000;
+
+// Runs `seed` (or, with no seed, the list in `events`) in a child process.
+ChildRun runInChild(const QString &folder, std::optional<quint64> seed, int count, const QList<StormEvent> &events = {})
+{
+    const QDir dir(folder);
+    for (const QString &name : {ChildFiles::replay, ChildFiles::started, ChildFiles::trace, ChildFiles::result})
+        QFile::remove(dir.filePath(name));
+    if (!seed) {
+        QFile file(dir.filePath(ChildFiles::replay));
+        if (file.open(QIODevice::WriteOnly)) {
+            QDataStream out(&file);
+            for (const StormEvent &e : events)
+                out << e;
+        }
+    }
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ONDAMAR_STORM_CHILD"), folder);
+    if (seed)
+        env.insert(QStringLiteral("ONDAMAR_STORM_CHILD_SEED"), QString::number(*seed));
+    env.insert(QStringLiteral("ONDAMAR_STORM_CHILD_EVENTS"), QString::number(count));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.setStandardOutputFile(QProcess::nullDevice());
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-nocrashhandler"), QStringLiteral("child")});
+    // A run that hangs (a loop waiting for an answer that never comes) fails like a crash.
+    if (!child.waitForFinished(ChildTimeoutMs)) {
+        child.kill();
+        child.waitForFinished();
+    }
+
+    ChildRun run;
+    QFile started(dir.filePath(ChildFiles::started));
+    if (started.open(QIODevice::ReadOnly)) {
+        QDataStream in(&started);
+        while (!in.atEnd() && in.status() == QDataStream::Ok) {
+            StormEvent e;
+            in >> e;
+            if (in.status() == QDataStream::Ok)
+                run.events << e;
+        }
+    }
+    QFile trace(dir.filePath(ChildFiles::trace));
+    if (trace.open(QIODevice::ReadOnly | QIODevice::Text))
+        run.lines = QString::fromUtf8(trace.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QFile result(dir.filePath(ChildFiles::result));
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || !result.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        run.crashed = true;
+        run.failure.at = int(run.events.size()) - 1;
+        return run;
+    }
+    const QStringList fields = QString::fromUtf8(result.readAll()).split(QLatin1Char('\n'));
+    if (fields.size() >= 3 && !fields[0].isEmpty())
+        run.failure = Failure{fields[2].toInt(), fields[0], fields[1]};
+    for (int i = 3; i < fields.size(); ++i) {
+        if (!fields[i].isEmpty())
+            run.counts << fields[i].toInt();
+    }
+    return run;
+}
+
+// The child's side: runs what the parent asked and writes down every event
+// before it runs, so that even a crash leaves the list behind.
+void runAsChild(Storm &storm, const QString &folder)
+{
+    const QDir dir(folder);
+    QFile startedFile(dir.filePath(ChildFiles::started));
+    QFile traceFile(dir.filePath(ChildFiles::trace));
+    if (!startedFile.open(QIODevice::WriteOnly) || !traceFile.open(QIODevice::WriteOnly | QIODevice::Text))
+        qFatal("storm: cannot write in %s", qPrintable(folder));
+    QDataStream startedOut(&startedFile);
+    storm.started = [&](const StormEvent &e) {
+        startedOut << e;
+        startedFile.flush();
+        traceFile.write(e.what.toUtf8());
+        traceFile.flush();
+    };
+    storm.finished = [&](const QStringList &answers) {
+        if (!answers.isEmpty())
+            traceFile.write((QStringLiteral(" → ") + answers.join(QStringLiteral(", "))).toUtf8());
+        traceFile.write("\n");
+        traceFile.flush();
+    };
+
+    Failure failure;
+    bool seedOk = false;
+    const quint64 seed = qEnvironmentVariable("ONDAMAR_STORM_CHILD_SEED").toULongLong(&seedOk);
+    if (seedOk) {
+        QList<StormEvent> events;
+        failure = storm.generateAndRun(seed, fromEnvironment("ONDAMAR_STORM_CHILD_EVENTS", 4000), events);
+    } else {
+        QList<StormEvent> events;
+        QFile file(dir.filePath(ChildFiles::replay));
+        if (file.open(QIODevice::ReadOnly)) {
+            QDataStream in(&file);
+            while (!in.atEnd()) {
+                StormEvent e;
+                in >> e;
+                events << e;
+            }
+        }
+        failure = storm.replay(events);
+    }
+    storm.stop();
+    storm.started = nullptr;
+    storm.finished = nullptr;
+
+    QFile result(dir.filePath(ChildFiles::result));
+    if (!result.open(QIODevice::WriteOnly | QIODevice::Text))
+        qFatal("storm: cannot write its result");
+    QStringList fields{failure.check, failure.message, QString::number(failure.at)};
+    for (int n : {storm.eventsRun, storm.programRuns, storm.gamesStarted, storm.playsStarted, storm.programEnds})
+        fields << QString::number(n);
+    result.write(fields.join(QLatin1Char('\n')).toUtf8());
+}
+
+// Takes events away while the run still fails the same way: first large
 // chunks, then single events.
-QList<StormEvent> shrink(Storm &storm, QList<StormEvent> events, const QString &check, int budgetMs)
+QList<StormEvent> shrink(const QString &folder, QList<StormEvent> events, const QString &check, int budgetMs)
 {
     QElapsedTimer clock;
     clock.start();
     auto stillFails = [&](QList<StormEvent> &candidate) {
-        const Failure f = storm.replay(candidate);
-        if (!f || f.check != check)
+        const ChildRun run = runInChild(folder, std::nullopt, 0, candidate);
+        if (!run || run.check() != check)
             return false;
-        candidate = candidate.mid(0, f.at + 1);
+        candidate = candidate.mid(0, run.failure.at + 1);
         return true;
     };
     int parts = 2;
@@ -885,16 +1159,29 @@ class TestStorm : public QObject
 {
     Q_OBJECT
 
-    Storm storm;
+    QTemporaryDir folder;
     int seedsRun = 0;
     bool shrunk = false;
+    std::array<int, 5> totals{}; // events, program runs, games, plays, ends
 
 private Q_SLOTS:
     void initTestCase() { testlibHandler = qInstallMessageHandler(watchMessages); }
 
+    // Only in a child process that the seeds below start.
+    void child()
+    {
+        const QString childFolder = qEnvironmentVariable("ONDAMAR_STORM_CHILD");
+        if (childFolder.isEmpty())
+            QSKIP("runs only in the storm's own child processes");
+        Storm storm;
+        runAsChild(storm, childFolder);
+    }
+
     void randomEvents_data()
     {
         QTest::addColumn<quint64>("seed");
+        if (qEnvironmentVariableIsSet("ONDAMAR_STORM_CHILD"))
+            return;
         const int first = fromEnvironment("ONDAMAR_STORM_SEED", 1);
         const int count = fromEnvironment("ONDAMAR_STORM_SEEDS", 6);
         for (int i = 0; i < count; ++i)
@@ -904,46 +1191,41 @@ private Q_SLOTS:
     void randomEvents()
     {
         QFETCH(quint64, seed);
+        QVERIFY(folder.isValid());
         const int count = fromEnvironment("ONDAMAR_STORM_EVENTS", 4000);
-        QList<StormEvent> events;
-        const Failure failure = storm.generateAndRun(seed, count, events);
+        const ChildRun run = runInChild(folder.path(), seed, count);
         ++seedsRun;
-        if (!failure) {
-            storm.stop();
+        for (int i = 0; i < run.counts.size() && i < int(totals.size()); ++i)
+            totals[i] += run.counts[i];
+        if (!run)
             return;
-        }
 
-        events = events.mid(0, failure.at + 1);
         std::fprintf(stderr, "storm: seed %llu failed after %d events: %s\n", static_cast<unsigned long long>(seed),
-                     failure.at + 1, qPrintable(failure.message));
+                     run.failure.at + 1, qPrintable(run.message()));
         // Shrinking takes many replays: only for the first failing seed.
         if (shrunk) {
-            storm.stop();
             QFAIL(qPrintable(QStringLiteral("seed %1: %2 (not shrunk; ONDAMAR_STORM_SEED=%1 ONDAMAR_STORM_SEEDS=1 "
-                                            "shrinks it)").arg(seed).arg(failure.message)));
+                                            "shrinks it)").arg(seed).arg(run.message())));
         }
         shrunk = true;
-        events = shrink(storm, events, failure.check, 60000);
-        QList<QStringList> answers;
-        const Failure last = storm.replay(events, &answers);
-        storm.stop();
+        const QList<StormEvent> events = shrink(folder.path(), run.events.mid(0, run.failure.at + 1), run.check(), 90000);
+        const ChildRun last = runInChild(folder.path(), std::nullopt, 0, events);
         std::fprintf(stderr, "storm: shortest failing list found (%lld events; the seed alone replays the whole run "
                              "with ONDAMAR_STORM_SEED=%llu ONDAMAR_STORM_SEEDS=1):\n",
                      static_cast<long long>(events.size()), static_cast<unsigned long long>(seed));
-        for (int i = 0; i < events.size(); ++i) {
-            const QString answered = i < answers.size() && !answers[i].isEmpty() ? QStringLiteral(" → ") + answers[i].join(", ") : QString();
-            std::fprintf(stderr, "  %3d. %s%s\n", i + 1, qPrintable(events[i].what), qPrintable(answered));
-        }
-        std::fprintf(stderr, "  then: %s\n", qPrintable(last ? last.message : QStringLiteral("(no longer fails)")));
-        QFAIL(qPrintable(QStringLiteral("seed %1: %2").arg(seed).arg(failure.message)));
+        for (int i = 0; i < last.lines.size(); ++i)
+            std::fprintf(stderr, "  %3d. %s\n", i + 1, qPrintable(last.lines[i]));
+        std::fprintf(stderr, "  then: %s\n", qPrintable(last ? last.message() : QStringLiteral("(no longer fails)")));
+        QFAIL(qPrintable(QStringLiteral("seed %1: %2").arg(seed).arg(run.message())));
     }
 
     void cleanupTestCase()
     {
+        if (qEnvironmentVariableIsSet("ONDAMAR_STORM_CHILD"))
+            return;
         std::printf("storm: %d events over %d seeds: %d program runs, %d games begun with \"¡JUGAR!\", "
                     "%d played after \"JUGAR\", %d ends\n",
-                    storm.eventsRun, seedsRun, storm.programRuns, storm.gamesStarted, storm.playsStarted,
-                    storm.programEnds);
+                    totals[0], seedsRun, totals[1], totals[2], totals[3], totals[4]);
     }
 };
 
