@@ -1,13 +1,13 @@
-#include "app/windowregistry.h"
+#include "app/gameflow.h"
 
-#include "app/frmcountry.h"
-#include "app/frminicio.h"
-#include "app/gamestate.h"
-#include "boards/frmenemigo.h"
-#include "boards/frmtablero.h"
-#include "tracker/frmships.h"
+#include "ui/countrywindow.h"
+#include "ui/splashwindow.h"
+#include "game/gamestate.h"
+#include "ui/enemyboardwindow.h"
+#include "ui/ownboardwindow.h"
+#include "ui/sunkshiptracker.h"
 
-#include "app/pictures.h"
+#include "ui/pictures.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
-#include "help/helpservices.h"
+#include "app/helpservices.h"
 
-#include "app/messages.h"
-#include "help/aboutbox.h"
-#include "help/helpaddress.h"
-#include "help/networkstatus.h"
+#include "ui/messages.h"
+#include "ui/aboutbox.h"
+#include "app/helpaddress.h"
+#include "app/networkstatus.h"
 
 #include <QDesktopServices>
 

@@ -1,9 +1,9 @@
-#include "app/firstpaintprobe.h"
-#include "app/gamestate.h"
-#include "app/ondamarstyle.h"
-#include "app/pictures.h"
-#include "app/windowregistry.h"
-#include "help/helpservices.h"
+#include "ui/firstpaintprobe.h"
+#include "game/gamestate.h"
+#include "ui/ondamarstyle.h"
+#include "ui/pictures.h"
+#include "app/gameflow.h"
+#include "app/helpservices.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

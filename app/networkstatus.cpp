@@ -1,4 +1,4 @@
-#include "help/networkstatus.h"
+#include "app/networkstatus.h"
 
 #include <QNetworkInformation>
 #include <QNetworkInterface>

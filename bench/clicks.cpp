@@ -4,13 +4,13 @@
 // three alternate. Prints one line per measure for ondamar_bench to read:
 //   clicks <name> median_us=… mean_us=… n=… painted=W×H inside=0|1 paints=…
 #include "median.h"
-#include "app/gamestate.h"
-#include "app/windowregistry.h"
+#include "game/gamestate.h"
+#include "app/gameflow.h"
 #include "barewindow.h"
-#include "boards/boardgrid.h"
-#include "boards/frmenemigo.h"
-#include "boards/frmtablero.h"
-#include "help/helpservices.h"
+#include "ui/boardgrid.h"
+#include "ui/enemyboardwindow.h"
+#include "ui/ownboardwindow.h"
+#include "app/helpservices.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,5 +1,5 @@
-#include "app/countrytable.h"
-#include "app/pictures.h"
+#include "game/countrytable.h"
+#include "ui/pictures.h"
 
 const std::array<CountryEntry, CountryCount> &CountryTable()
 {

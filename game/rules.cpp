@@ -1,4 +1,4 @@
-#include "boards/rules.h"
+#include "game/rules.h"
 
 CellLook lookOf(const CellState &cell)
 {

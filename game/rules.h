@@ -1,5 +1,5 @@
 #pragma once
-#include "boards/cell.h"
+#include "game/cell.h"
 
 // The rules of both boards, apart from any window.
 

@@ -1,4 +1,4 @@
-#include "app/splashanimation.h"
+#include "game/splashanimation.h"
 
 bool SplashAnimation::tickFade()
 {

@@ -1,7 +1,7 @@
 // The grid: where its cells lie, how they look, and the press feedback.
-#include "app/twips.h"
-#include "boards/boardgrid.h"
-#include "boards/rules.h"
+#include "ui/twips.h"
+#include "ui/boardgrid.h"
+#include "game/rules.h"
 #include "testsupport.h"
 
 #include <QApplication>

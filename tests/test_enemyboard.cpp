@@ -1,7 +1,7 @@
 // The enemy board: the pop-up, the attack mode, the disabled start and the close guard.
-#include "app/twips.h"
-#include "boards/frmenemigo.h"
-#include "boards/frmtablero.h"
+#include "ui/twips.h"
+#include "ui/enemyboardwindow.h"
+#include "ui/ownboardwindow.h"
 #include "testsupport.h"
 
 #include <QCursor>

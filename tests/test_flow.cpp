@@ -1,11 +1,11 @@
 // The window flow: the country window, "¡JUGAR!", new games and both ways the program ends.
-#include "app/countrytable.h"
-#include "app/frmcountry.h"
-#include "app/twips.h"
-#include "boards/frmenemigo.h"
-#include "boards/frmtablero.h"
+#include "game/countrytable.h"
+#include "ui/countrywindow.h"
+#include "ui/twips.h"
+#include "ui/enemyboardwindow.h"
+#include "ui/ownboardwindow.h"
 #include "testsupport.h"
-#include "tracker/frmships.h"
+#include "ui/sunkshiptracker.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 // A click repaints its cell's square only, and what the grid draws there is
 // what it draws when the whole grid is repainted, on scaled screens too.
-#include "boards/boardgrid.h"
-#include "boards/rules.h"
+#include "ui/boardgrid.h"
+#include "game/rules.h"
 #include "testsupport.h"
 
 #include <QImage>

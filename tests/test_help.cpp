@@ -1,9 +1,9 @@
 // The own board's "Ayuda" menu: the help page through F1, the message when
 // no connection is alive, the silent end, and the About box.
-#include "boards/frmenemigo.h"
-#include "boards/frmtablero.h"
-#include "help/aboutbox.h"
-#include "help/networkstatus.h"
+#include "ui/enemyboardwindow.h"
+#include "ui/ownboardwindow.h"
+#include "ui/aboutbox.h"
+#include "app/networkstatus.h"
 #include "testsupport.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 // Playing without a mouse: the grid's cursor, Space and Enter as clicks, the
 // way Tab goes through the windows, and what a screen reader reads of them.
-#include "app/frmcountry.h"
-#include "app/ondamarstyle.h"
-#include "boards/frmenemigo.h"
-#include "boards/frmtablero.h"
-#include "tracker/frmships.h"
+#include "ui/countrywindow.h"
+#include "ui/ondamarstyle.h"
+#include "ui/enemyboardwindow.h"
+#include "ui/ownboardwindow.h"
+#include "ui/sunkshiptracker.h"
 #include "testsupport.h"
 
 #include <QAccessible>

@@ -1,8 +1,8 @@
 // The own board as the player meets it: the instructions panel, placing the
 // fleet, "JUGAR", marking shots and the close question.
-#include "app/twips.h"
-#include "boards/frmenemigo.h"
-#include "boards/frmtablero.h"
+#include "ui/twips.h"
+#include "ui/enemyboardwindow.h"
+#include "ui/ownboardwindow.h"
 #include "testsupport.h"
 
 #include <QFrame>

@@ -1,5 +1,5 @@
 // The board rules on their own: own-board transitions, "JUGAR", attack marking.
-#include "boards/rules.h"
+#include "game/rules.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // The start-up splash: its animation step by step, and the hand-over.
-#include "app/frminicio.h"
-#include "app/splashanimation.h"
-#include "app/twips.h"
+#include "ui/splashwindow.h"
+#include "game/splashanimation.h"
+#include "ui/twips.h"
 #include "testsupport.h"
 
 #include <QElapsedTimer>

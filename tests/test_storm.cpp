@@ -8,12 +8,12 @@
 // ONDAMAR_STORM_EVENTS (events per seed) change the run; the defaults are
 // fixed, so every run of the suite is the same. ONDAMAR_STORM_TRACE=1 prints
 // every event as it runs.
-#include "app/frmcountry.h"
-#include "app/frminicio.h"
-#include "boards/frmenemigo.h"
-#include "boards/frmtablero.h"
+#include "ui/countrywindow.h"
+#include "ui/splashwindow.h"
+#include "ui/enemyboardwindow.h"
+#include "ui/ownboardwindow.h"
 #include "testsupport.h"
-#include "tracker/frmships.h"
+#include "ui/sunkshiptracker.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 // The sunk-ship tracker: its boxes, when it reads the flags and when it writes them.
-#include "app/twips.h"
-#include "boards/frmenemigo.h"
-#include "boards/frmtablero.h"
+#include "ui/twips.h"
+#include "ui/enemyboardwindow.h"
+#include "ui/ownboardwindow.h"
 #include "testsupport.h"
-#include "tracker/frmships.h"
+#include "ui/sunkshiptracker.h"
 
 #include <QCheckBox>
 #include <QLabel>

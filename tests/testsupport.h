@@ -1,10 +1,10 @@
 #pragma once
 // What the widget tests share: a fresh game, real clicks on cells, and
 // answers for the modal message boxes and pop-up menus the program opens.
-#include "app/gamestate.h"
-#include "app/windowregistry.h"
-#include "boards/boardgrid.h"
-#include "help/helpservices.h"
+#include "game/gamestate.h"
+#include "app/gameflow.h"
+#include "ui/boardgrid.h"
+#include "app/helpservices.h"
 
 #include <QList>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
-#include "help/aboutbox.h"
+#include "ui/aboutbox.h"
 
-#include "app/messages.h"
+#include "ui/messages.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

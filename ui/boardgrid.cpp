@@ -1,8 +1,8 @@
-#include "boards/boardgrid.h"
+#include "ui/boardgrid.h"
 
-#include "app/pictures.h"
-#include "app/twips.h"
-#include "boards/boardgridaccessible.h"
+#include "ui/pictures.h"
+#include "ui/twips.h"
+#include "ui/boardgridaccessible.h"
 
 #include <QApplication>
 #include <QCursor>

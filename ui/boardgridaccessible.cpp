@@ -1,7 +1,7 @@
-#include "boards/boardgridaccessible.h"
+#include "ui/boardgridaccessible.h"
 
-#include "boards/boardgrid.h"
-#include "boards/cellaccessible.h"
+#include "ui/boardgrid.h"
+#include "ui/cellaccessible.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "boards/cell.h"
+#include "game/cell.h"
 
 #include <QAccessibleWidget>
 #include <array>

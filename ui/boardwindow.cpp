@@ -1,11 +1,11 @@
-#include "boards/boardwindow.h"
+#include "ui/boardwindow.h"
 
-#include "app/countrytable.h"
-#include "app/pictures.h"
-#include "app/placement.h"
-#include "app/twips.h"
-#include "boards/boardgrid.h"
-#include "boards/flagbox.h"
+#include "game/countrytable.h"
+#include "ui/pictures.h"
+#include "ui/placement.h"
+#include "ui/twips.h"
+#include "ui/boardgrid.h"
+#include "ui/flagbox.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -1,5 +1,5 @@
 #pragma once
-#include "boards/flagbox.h"
+#include "ui/flagbox.h"
 
 #include <QColor>
 #include <QWidget>

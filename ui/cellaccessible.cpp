@@ -1,6 +1,6 @@
-#include "boards/cellaccessible.h"
+#include "ui/cellaccessible.h"
 
-#include "boards/boardgrid.h"
+#include "ui/boardgrid.h"
 
 #include <QWindow>
 

@@ -1,12 +1,12 @@
-#include "app/frmcountry.h"
+#include "ui/countrywindow.h"
 
-#include "app/countrytable.h"
-#include "app/gamestate.h"
-#include "app/pictures.h"
-#include "app/placement.h"
-#include "app/twips.h"
-#include "app/windowregistry.h"
-#include "tracker/frmships.h"
+#include "game/countrytable.h"
+#include "game/gamestate.h"
+#include "ui/pictures.h"
+#include "ui/placement.h"
+#include "ui/twips.h"
+#include "app/gameflow.h"
+#include "ui/sunkshiptracker.h"
 
 #include <QComboBox>
 #include <QFrame>

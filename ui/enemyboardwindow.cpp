@@ -1,9 +1,9 @@
-#include "boards/frmenemigo.h"
+#include "ui/enemyboardwindow.h"
 
-#include "app/gamestate.h"
-#include "app/messages.h"
-#include "app/windowregistry.h"
-#include "boards/boardgrid.h"
+#include "game/gamestate.h"
+#include "ui/messages.h"
+#include "app/gameflow.h"
+#include "ui/boardgrid.h"
 
 #include <QCloseEvent>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
-#include "boards/boardwindow.h"
-#include "boards/cell.h"
-#include "boards/rules.h"
+#include "ui/boardwindow.h"
+#include "game/cell.h"
+#include "game/rules.h"
 
 struct GameState;
 class QAction;

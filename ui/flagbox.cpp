@@ -1,6 +1,6 @@
-#include "boards/flagbox.h"
+#include "ui/flagbox.h"
 
-#include "app/pictures.h"
+#include "ui/pictures.h"
 
 #include <QPainter>
 

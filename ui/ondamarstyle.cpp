@@ -1,4 +1,4 @@
-#include "app/ondamarstyle.h"
+#include "ui/ondamarstyle.h"
 
 #include <QStyleFactory>
 

@@ -1,13 +1,13 @@
-#include "boards/frmtablero.h"
+#include "ui/ownboardwindow.h"
 
-#include "app/gamestate.h"
-#include "app/messages.h"
-#include "app/pictures.h"
-#include "app/twips.h"
-#include "app/windowregistry.h"
-#include "boards/boardgrid.h"
-#include "boards/rules.h"
-#include "help/helpservices.h"
+#include "game/gamestate.h"
+#include "ui/messages.h"
+#include "ui/pictures.h"
+#include "ui/twips.h"
+#include "app/gameflow.h"
+#include "ui/boardgrid.h"
+#include "game/rules.h"
+#include "app/helpservices.h"
 
 #include <QCloseEvent>
 #include <QFrame>

@@ -1,6 +1,6 @@
 #pragma once
-#include "boards/boardwindow.h"
-#include "boards/cell.h"
+#include "ui/boardwindow.h"
+#include "game/cell.h"
 
 struct GameState;
 class HelpServices;

@@ -1,6 +1,6 @@
-#include "app/placement.h"
+#include "ui/placement.h"
 
-#include "app/twips.h"
+#include "ui/twips.h"
 
 #include <QGuiApplication>
 #include <QScreen>

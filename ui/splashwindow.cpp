@@ -1,9 +1,9 @@
-#include "app/frminicio.h"
+#include "ui/splashwindow.h"
 
-#include "app/pictures.h"
-#include "app/placement.h"
-#include "app/twips.h"
-#include "app/windowregistry.h"
+#include "ui/pictures.h"
+#include "ui/placement.h"
+#include "ui/twips.h"
+#include "app/gameflow.h"
 
 #include <QPainter>
 

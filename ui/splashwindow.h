@@ -1,5 +1,5 @@
 #pragma once
-#include "app/splashanimation.h"
+#include "game/splashanimation.h"
 
 #include <QTimer>
 #include <QWidget>

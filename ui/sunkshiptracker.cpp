@@ -1,9 +1,9 @@
-#include "tracker/frmships.h"
+#include "ui/sunkshiptracker.h"
 
-#include "app/gamestate.h"
-#include "app/pictures.h"
-#include "app/placement.h"
-#include "app/twips.h"
+#include "game/gamestate.h"
+#include "ui/pictures.h"
+#include "ui/placement.h"
+#include "ui/twips.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

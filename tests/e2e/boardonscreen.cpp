@@ -1,6 +1,6 @@
 #include "boardonscreen.h"
 
-#include "app/twips.h"
+#include "ui/twips.h"
 
 #include <array>
 
