@@ -7,17 +7,18 @@
 #include "ui/ownboardwindow.h"
 #include "ui/sunkshiptracker.h"
 
+#include "app/helpservices.h"
 #include "ui/pictures.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 
-WindowRegistry::WindowRegistry(GameState &state, HelpServices &help, QObject *parent)
+GameFlow::GameFlow(GameState &state, HelpServices &help, QObject *parent)
     : QObject(parent), m_state(state), m_help(help)
 {
 }
 
-WindowRegistry::~WindowRegistry()
+GameFlow::~GameFlow()
 {
     // Going away with the application: no unload step runs.
     for (auto &window : m_windows) {
@@ -28,19 +29,19 @@ WindowRegistry::~WindowRegistry()
     }
 }
 
-QWidget *WindowRegistry::create(WindowId id)
+QWidget *GameFlow::create(WindowId id)
 {
     switch (id) {
-    case WindowId::Inicio: return new frmInicio(*this);
-    case WindowId::Country: return new frmCountry(*this, m_state);
-    case WindowId::Tablero: return new frmTablero(*this, m_state, m_help);
-    case WindowId::Enemigo: return new frmEnemigo(*this, m_state);
-    case WindowId::Ships: return new frmShips(m_state);
+    case WindowId::Splash: return new SplashWindow(*this);
+    case WindowId::Country: return new CountryWindow(*this);
+    case WindowId::OwnBoard: return new OwnBoardWindow(*this, m_state);
+    case WindowId::EnemyBoard: return new EnemyBoardWindow(*this, m_state);
+    case WindowId::Tracker: return new SunkShipTracker(m_state);
     }
     return nullptr;
 }
 
-QWidget *WindowRegistry::refer(WindowId id)
+QWidget *GameFlow::refer(WindowId id)
 {
     QPointer<QWidget> &slot = m_windows[index(id)];
     if (slot || m_ended)
@@ -55,7 +56,7 @@ QWidget *WindowRegistry::refer(WindowId id)
     return window;
 }
 
-QWidget *WindowRegistry::show(WindowId id)
+QWidget *GameFlow::show(WindowId id)
 {
     QWidget *window = refer(id);
     if (!window)
@@ -66,7 +67,7 @@ QWidget *WindowRegistry::show(WindowId id)
     return window;
 }
 
-bool WindowRegistry::unload(WindowId id)
+bool GameFlow::unload(WindowId id)
 {
     QWidget *window = existing(id);
     if (!window)
@@ -74,7 +75,7 @@ bool WindowRegistry::unload(WindowId id)
     return window->close();
 }
 
-bool WindowRegistry::eventFilter(QObject *watched, QEvent *event)
+bool GameFlow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::Close)
         return false;
@@ -90,7 +91,7 @@ bool WindowRegistry::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
-void WindowRegistry::discard(WindowId id)
+void GameFlow::discard(WindowId id)
 {
     QWidget *window = existing(id);
     if (!window)
@@ -101,7 +102,7 @@ void WindowRegistry::discard(WindowId id)
     window->deleteLater();
 }
 
-void WindowRegistry::end()
+void GameFlow::end()
 {
     if (m_ended)
         return;
@@ -117,7 +118,7 @@ void WindowRegistry::end()
     Q_EMIT programEnded();
 }
 
-int WindowRegistry::openCount() const
+int GameFlow::openCount() const
 {
     int count = 0;
     for (const auto &window : m_windows)
@@ -125,7 +126,7 @@ int WindowRegistry::openCount() const
     return count;
 }
 
-void WindowRegistry::forget(WindowId id)
+void GameFlow::forget(WindowId id)
 {
     QPointer<QWidget> &slot = m_windows[index(id)];
     if (slot) {
@@ -141,4 +142,68 @@ void WindowRegistry::forget(WindowId id)
     // Last window gone.
     m_ended = true;
     Q_EMIT programEnded();
+}
+
+void GameFlow::splashFinished()
+{
+    show(WindowId::Country);
+    unload(WindowId::Splash);
+}
+
+void GameFlow::newGame(int ownCountry, int enemyCountry)
+{
+    if (ownCountry >= 0)
+        m_state.ownCountry = static_cast<qint16>(ownCountry);
+    if (enemyCountry >= 0)
+        m_state.enemyCountry = static_cast<qint16>(enemyCountry);
+    m_state.clearSunkFlags();
+
+    // A new game: boards left from the last one give way to fresh ones, and
+    // an open tracker shows the cleared flags at once, so its old ticks can
+    // never be written back over the new game.
+    discard(WindowId::EnemyBoard);
+    discard(WindowId::OwnBoard);
+    auto *tracker = existing<SunkShipTracker>(WindowId::Tracker);
+    if (tracker)
+        tracker->readFlags();
+
+    show(WindowId::EnemyBoard);
+    if (tracker) // it opens over the enemy board: keep it in sight
+        tracker->raise();
+    show(WindowId::OwnBoard);
+    unload(WindowId::Country);
+}
+
+void GameFlow::playStarted()
+{
+    QWidget *enemy = refer(WindowId::EnemyBoard);
+    if (enemy) {
+        enemy->setEnabled(true);
+        enemy->activateWindow();
+    }
+}
+
+void GameFlow::showCountryWindow()
+{
+    show(WindowId::Country);
+}
+
+void GameFlow::showTracker()
+{
+    show(WindowId::Tracker);
+}
+
+void GameFlow::quit()
+{
+    unload(WindowId::OwnBoard);
+}
+
+void GameFlow::openHelp(QWidget *owner)
+{
+    runHelpCommand(m_help, owner);
+}
+
+void GameFlow::showAbout(QWidget *owner)
+{
+    showAboutBox(owner);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "ui/windowflow.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -8,18 +10,19 @@ struct GameState;
 class HelpServices;
 
 // The program's five windows; each exists at most once in a run.
-enum class WindowId { Inicio, Country, Tablero, Enemigo, Ships };
+enum class WindowId { Splash, Country, OwnBoard, EnemyBoard, Tracker };
 inline constexpr int WindowCount = 5;
 
-// The window operations that every window uses to reach the others:
-// Refer (create hidden if needed), Show, Unload (may be refused), End (stop
-// at once, no unload step runs) and Last window (no window left: the end).
-class WindowRegistry : public QObject
+// The flow of a game: the five windows with the operations by which they
+// reach each other — Refer (create hidden if needed), Show, Unload (may be
+// refused), End (stop at once, no unload step runs) and Last window (no
+// window left: the end) — and the steps of a game built on them.
+class GameFlow : public QObject, public WindowFlow
 {
     Q_OBJECT
 public:
-    WindowRegistry(GameState &state, HelpServices &help, QObject *parent = nullptr);
-    ~WindowRegistry() override;
+    GameFlow(GameState &state, HelpServices &help, QObject *parent = nullptr);
+    ~GameFlow() override;
 
     // Refer: the window, created (its load step run) if it did not exist; hidden if new.
     QWidget *refer(WindowId id);
@@ -39,10 +42,20 @@ public:
     void discard(WindowId id);
 
     // End: every window goes at once, no unload step runs, the program stops.
-    void end();
-    bool hasEnded() const { return m_ended; }
+    void end() override;
+    bool hasEnded() const override { return m_ended; }
 
     int openCount() const;
+
+    // The steps the windows ask for.
+    void splashFinished() override;
+    void newGame(int ownCountry, int enemyCountry) override;
+    void playStarted() override;
+    void showCountryWindow() override;
+    void showTracker() override;
+    void quit() override;
+    void openHelp(QWidget *owner) override;
+    void showAbout(QWidget *owner) override;
 
 Q_SIGNALS:
     void windowCreated(WindowId id);

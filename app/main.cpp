@@ -36,9 +36,9 @@ int main(int argc, char *argv[])
 
     GameState state;
     HelpServices help;
-    WindowRegistry windows(state, help);
-    QObject::connect(&windows, &WindowRegistry::programEnded, &app, [] { QApplication::exit(0); },
+    GameFlow windows(state, help);
+    QObject::connect(&windows, &GameFlow::programEnded, &app, [] { QApplication::exit(0); },
                      Qt::QueuedConnection);
-    windows.show(WindowId::Inicio);
+    windows.show(WindowId::Splash);
     return QApplication::exec();
 }

@@ -122,12 +122,12 @@ int main(int argc, char *argv[])
     const QString only = onlyAt >= 0 ? args.value(onlyAt + 1) : QString();
 
     GameState state;
-    state.MyCountry = 4;
-    state.EnemyCountry = 1;
+    state.ownCountry = 4;
+    state.enemyCountry = 1;
     HelpServices help;
-    WindowRegistry registry(state, help);
-    auto *enemy = static_cast<frmEnemigo *>(registry.show(WindowId::Enemigo));
-    auto *own = static_cast<frmTablero *>(registry.show(WindowId::Tablero));
+    GameFlow flow(state, help);
+    auto *enemy = static_cast<EnemyBoardWindow *>(flow.show(WindowId::EnemyBoard));
+    auto *own = static_cast<OwnBoardWindow *>(flow.show(WindowId::OwnBoard));
     BareWindow bare;
     bare.show();
     for (QWidget *w : {static_cast<QWidget *>(enemy), static_cast<QWidget *>(own), static_cast<QWidget *>(&bare)}) {
@@ -214,6 +214,6 @@ int main(int argc, char *argv[])
         std::printf("clicks %s median_us=%.1f mean_us=%.1f n=%zu\n", t.name, median(t.micros), mean, t.micros.size());
     }
     std::fflush(stdout);
-    registry.end();
+    flow.end();
     return 0;
 }

@@ -23,17 +23,17 @@ CellState stateOf(CellLook look)
     return {ColorWater, false};
 }
 
-CellState ownBoardClick(CellState cell, bool playing, int &ShipCells)
+CellState ownBoardClick(CellState cell, bool playing, int &shipCount)
 {
     cell.opaque = true;
     if (!playing) {
         if (cell.colour == ColorWater) {
             cell.colour = ColorShip;
-            ++ShipCells;
+            ++shipCount;
         } else if (cell.colour == ColorShip) {
             cell.colour = ColorWater;
             cell.opaque = false;
-            --ShipCells;
+            --shipCount;
         }
         return cell;
     }
@@ -50,17 +50,17 @@ CellState ownBoardClick(CellState cell, bool playing, int &ShipCells)
     return cell;
 }
 
-bool BotonJugar(int ShipCells)
+bool fleetComplete(int shipCount)
 {
-    return ShipCells == FleetCells;
+    return shipCount == FleetCells;
 }
 
 AttackMode afterChoice(AttackMode mode, PopupChoice choice)
 {
     switch (choice) {
-    case PopupChoice::Negativo: return AttackMode::Negative;
-    case PopupChoice::Positivo: return AttackMode::Positive;
-    case PopupChoice::Cancelar: return AttackMode::None;
+    case PopupChoice::Negative: return AttackMode::Negative;
+    case PopupChoice::Positive: return AttackMode::Positive;
+    case PopupChoice::Cancel: return AttackMode::None;
     case PopupChoice::Dismissed: break;
     }
     return mode;

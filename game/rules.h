@@ -6,16 +6,16 @@
 // The number of ship cells a fleet must have.
 inline constexpr int FleetCells = 17;
 
-// A click on a cell of the own board. `ShipCells` counts Ship cells while
+// A click on a cell of the own board. `shipCount` counts Ship cells while
 // placing; it does not change in play.
-CellState ownBoardClick(CellState cell, bool playing, int &ShipCells);
+CellState ownBoardClick(CellState cell, bool playing, int &shipCount);
 
 // Whether "JUGAR" is enabled: exactly at a full fleet.
-bool BotonJugar(int ShipCells);
+bool fleetComplete(int shipCount);
 
 // The enemy board's attack mode, chosen in its pop-up menu.
 enum class AttackMode { Negative, Positive, None };
-enum class PopupChoice { Negativo, Positivo, Cancelar, Dismissed };
+enum class PopupChoice { Negative, Positive, Cancel, Dismissed };
 
 AttackMode afterChoice(AttackMode mode, PopupChoice choice);
 

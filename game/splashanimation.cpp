@@ -4,12 +4,12 @@ bool SplashAnimation::tickFade()
 {
     if (!fadeRunning)
         return false;
-    if (FadeLevel > 250 || FadeLevel < 1) {
+    if (fadeLevel > 250 || fadeLevel < 1) {
         fadeRunning = false;
         return false;
     }
-    FadeLevel -= 10;
-    titleColour = QColor(FadeLevel, FadeLevel, FadeLevel);
+    fadeLevel -= 10;
+    titleColour = QColor(fadeLevel, fadeLevel, fadeLevel);
     return true;
 }
 

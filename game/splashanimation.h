@@ -12,7 +12,7 @@ public:
     // Bars (every 30 ms): false once the bars have stopped, which starts the hand-over timer.
     bool tickBars();
 
-    int FadeLevel = 250;
+    int fadeLevel = 250;
     QColor titleColour{0, 0, 0}; // black until the first fade tick
     bool fadeRunning = true;
     bool barsRunning = true;

@@ -16,14 +16,14 @@ class TestEnemyBoard : public QObject
     Q_OBJECT
 
     struct Fixture : Game {
-        frmEnemigo *enemy = nullptr;
-        frmTablero *own = nullptr;
+        EnemyBoardWindow *enemy = nullptr;
+        OwnBoardWindow *own = nullptr;
         explicit Fixture(bool enabled = true)
         {
-            state.MyCountry = 4;
-            state.EnemyCountry = 1;
-            enemy = static_cast<frmEnemigo *>(registry.show(WindowId::Enemigo));
-            own = static_cast<frmTablero *>(registry.show(WindowId::Tablero));
+            state.ownCountry = 4;
+            state.enemyCountry = 1;
+            enemy = static_cast<EnemyBoardWindow *>(flow.show(WindowId::EnemyBoard));
+            own = static_cast<OwnBoardWindow *>(flow.show(WindowId::OwnBoard));
             if (enabled)
                 enemy->setEnabled(true);
         }
@@ -95,10 +95,10 @@ private Q_SLOTS:
         QCOMPARE(f.enemy->grid()->look({1, 1}), CellLook::Water);
         QVERIFY(!QApplication::activePopupWidget());
         QTest::mouseClick(f.enemy->gameButton(), Qt::LeftButton);
-        QVERIFY(!f.registry.existing(WindowId::Country));
+        QVERIFY(!f.flow.existing(WindowId::Country));
         QTest::mouseClick(f.enemy->menuBar(), Qt::LeftButton, Qt::NoModifier,
                           f.enemy->menuBar()->actionGeometry(f.enemy->fleetAction()).center());
-        QVERIFY(!f.registry.existing(WindowId::Ships));
+        QVERIFY(!f.flow.existing(WindowId::Tracker));
 
         {
             auto seen = answerNextMessage(QMessageBox::Ok);
@@ -137,7 +137,7 @@ private Q_SLOTS:
         QVERIFY(f.enemy->isEnabled());
         QCOMPARE(f.enemy->grid()->look({4, 4}), CellLook::Hit);
         QCOMPARE(f.enemy->attackMode(), AttackMode::Positive);
-        QCOMPARE(f.registry.existing(WindowId::Enemigo), f.enemy);
+        QCOMPARE(f.flow.existing(WindowId::EnemyBoard), f.enemy);
     }
 
     void salirEndsTheProgramAfterYes()
@@ -158,8 +158,8 @@ private Q_SLOTS:
     void headerIsReadOnceAtCreation()
     {
         Fixture f;
-        f.state.EnemyCountry = 8;
-        f.registry.show(WindowId::Enemigo);
+        f.state.enemyCountry = 8;
+        f.flow.show(WindowId::EnemyBoard);
         QCOMPARE(f.enemy->countryCaption()->text(), QStringLiteral("ESTADOS UNIDOS"));
     }
 };

@@ -71,12 +71,12 @@ class TestHelp : public QObject
 
     // Both boards up as after "¡JUGAR!", the own board active.
     struct Fixture : Game {
-        frmTablero *board = nullptr;
+        OwnBoardWindow *board = nullptr;
         QWidget *enemy = nullptr;
         Fixture()
         {
-            enemy = registry.show(WindowId::Enemigo);
-            board = static_cast<frmTablero *>(registry.show(WindowId::Tablero));
+            enemy = flow.show(WindowId::EnemyBoard);
+            board = static_cast<OwnBoardWindow *>(flow.show(WindowId::OwnBoard));
         }
         // F1 reaches the board's shortcut only while the board is the active window.
         bool pressF1()
@@ -160,8 +160,8 @@ private Q_SLOTS:
 
         GameState state;
         RecordingHelp help;
-        WindowRegistry registry(state, help);
-        auto *board = static_cast<frmTablero *>(registry.show(WindowId::Tablero));
+        GameFlow flow(state, help);
+        auto *board = static_cast<OwnBoardWindow *>(flow.show(WindowId::OwnBoard));
         auto seen = answerNextMessage(QMessageBox::Ok);
         board->helpAction()->trigger();
         QVERIFY(seen->shown);

@@ -116,14 +116,14 @@ class TestKeyboard : public QObject
 
     // Both boards as after "¡JUGAR!", the fleet placed and play started by mouse.
     struct Playing : Game {
-        frmEnemigo *enemy = nullptr;
-        frmTablero *own = nullptr;
+        EnemyBoardWindow *enemy = nullptr;
+        OwnBoardWindow *own = nullptr;
         Playing()
         {
-            state.MyCountry = 0;
-            state.EnemyCountry = 5;
-            enemy = static_cast<frmEnemigo *>(registry.show(WindowId::Enemigo));
-            own = static_cast<frmTablero *>(registry.show(WindowId::Tablero));
+            state.ownCountry = 0;
+            state.enemyCountry = 5;
+            enemy = static_cast<EnemyBoardWindow *>(flow.show(WindowId::EnemyBoard));
+            own = static_cast<OwnBoardWindow *>(flow.show(WindowId::OwnBoard));
             QTest::mouseClick(own->findChild<QPushButton *>(QStringLiteral("cmdContinue")), Qt::LeftButton);
             for (CellAddress at : fleetCells())
                 clickCell(own->grid(), at);
@@ -165,12 +165,12 @@ private Q_SLOTS:
     void placementAndJugarWithKeysOnly()
     {
         Game g;
-        QWidget *country = g.registry.show(WindowId::Country);
+        QWidget *country = g.flow.show(WindowId::Country);
         QVERIFY(QTest::qWaitForWindowActive(country));
         QCOMPARE(focused()->objectName(), QStringLiteral("cmdGO"));
         key(Qt::Key_Space);
 
-        auto *own = g.registry.existing<frmTablero>(WindowId::Tablero);
+        auto *own = g.flow.existing<OwnBoardWindow>(WindowId::OwnBoard);
         QVERIFY(own);
         QVERIFY(QTest::qWaitForWindowActive(own));
         QCOMPARE(focused()->objectName(), QStringLiteral("cmdContinue"));
@@ -205,7 +205,7 @@ private Q_SLOTS:
         QCOMPARE(focused(), own->gameButton());
         key(Qt::Key_Space);
         QVERIFY(own->playing());
-        QVERIFY(g.registry.existing(WindowId::Enemigo)->isEnabled());
+        QVERIFY(g.flow.existing(WindowId::EnemyBoard)->isEnabled());
         // "JUGAR" disables itself and hands the focus back to the grid.
         QCOMPARE(focused(), grid);
         QVERIFY(grid->showsFocusFrame());
@@ -224,7 +224,7 @@ private Q_SLOTS:
         alt();
         QCOMPARE(p.own->menuBar()->activeAction(), p.own->fleetAction());
         key(Qt::Key_Return);
-        QVERIFY(p.registry.existing(WindowId::Ships));
+        QVERIFY(p.flow.existing(WindowId::Tracker));
 
         QApplication::setActiveWindow(p.enemy);
         QVERIFY(QTest::qWaitForWindowActive(p.enemy));
@@ -404,7 +404,7 @@ private Q_SLOTS:
     void mouseNeverShowsTheFrame()
     {
         Game g;
-        auto *own = static_cast<frmTablero *>(g.registry.show(WindowId::Tablero));
+        auto *own = static_cast<OwnBoardWindow *>(g.flow.show(WindowId::OwnBoard));
         QVERIFY(QTest::qWaitForWindowActive(own));
         BoardGrid *grid = own->grid();
         const QImage before = grid->grab().toImage();
@@ -440,8 +440,8 @@ private Q_SLOTS:
     void cellsReadAsATable()
     {
         Game g;
-        g.state.MyCountry = 2;
-        auto *own = static_cast<frmTablero *>(g.registry.show(WindowId::Tablero));
+        g.state.ownCountry = 2;
+        auto *own = static_cast<OwnBoardWindow *>(g.flow.show(WindowId::OwnBoard));
         QAccessibleInterface *table = accessibleOf(own->grid());
         QVERIFY(table);
         QCOMPARE(table->role(), QAccessible::Table);
@@ -543,7 +543,7 @@ private Q_SLOTS:
     void otherWindowsReadAsTheyShow()
     {
         Game g;
-        auto *country = static_cast<frmCountry *>(g.registry.show(WindowId::Country));
+        auto *country = static_cast<CountryWindow *>(g.flow.show(WindowId::Country));
         QCOMPARE(accessibleOf(country)->text(QAccessible::Name), QStringLiteral("ONDAMAR"));
         QCOMPARE(accessibleOf(country->playButton())->text(QAccessible::Name), QStringLiteral("¡JUGAR!"));
         // A list is labelled by its heading and reads out its country.
@@ -558,11 +558,11 @@ private Q_SLOTS:
         }
         QCOMPARE(accessibleOf(country->ownList())->text(QAccessible::Value), QStringLiteral("México"));
 
-        auto *enemy = static_cast<frmEnemigo *>(g.registry.show(WindowId::Enemigo));
+        auto *enemy = static_cast<EnemyBoardWindow *>(g.flow.show(WindowId::EnemyBoard));
         QCOMPARE(accessibleOf(enemy->gameButton())->text(QAccessible::Name), QStringLiteral("VOLVER A JUGAR"));
         QCOMPARE(accessibleOf(enemy->grid())->text(QAccessible::Name), QStringLiteral("SU FLOTACIÓN"));
 
-        auto *ships = static_cast<frmShips *>(g.registry.show(WindowId::Ships));
+        auto *ships = static_cast<SunkShipTracker *>(g.flow.show(WindowId::Tracker));
         QCOMPARE(accessibleOf(ships)->text(QAccessible::Name), QStringLiteral("BARCOS Y NAVES"));
         QAccessibleInterface *carrier = accessibleOf(ships->checkBox(6));
         QCOMPARE(carrier->text(QAccessible::Name), QStringLiteral("(5) Portaaviones"));

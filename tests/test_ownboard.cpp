@@ -29,10 +29,10 @@ class TestOwnBoard : public QObject
     Q_OBJECT
 
     struct Fixture : Game {
-        frmTablero *board = nullptr;
+        OwnBoardWindow *board = nullptr;
         Fixture(bool pastInstructions = true)
         {
-            board = static_cast<frmTablero *>(registry.show(WindowId::Tablero));
+            board = static_cast<OwnBoardWindow *>(flow.show(WindowId::OwnBoard));
             if (pastInstructions)
                 QTest::mouseClick(board->findChild<QPushButton *>(QStringLiteral("cmdContinue")), Qt::LeftButton);
         }
@@ -133,7 +133,7 @@ private Q_SLOTS:
         QTest::mouseClick(f.jugar(), Qt::LeftButton);
         QVERIFY(f.board->playing());
         QVERIFY(!f.jugar()->isEnabled());
-        auto *enemy = f.registry.existing<frmEnemigo>(WindowId::Enemigo);
+        auto *enemy = f.flow.existing<EnemyBoardWindow>(WindowId::EnemyBoard);
         QVERIFY(enemy);
         QVERIFY(enemy->isEnabled());
 
@@ -180,9 +180,9 @@ private Q_SLOTS:
         f.board->close();
         QVERIFY(seen->shown);
         QCOMPARE(f.ended.count(), 1);
-        QVERIFY(f.registry.hasEnded());
+        QVERIFY(f.flow.hasEnded());
         flushDeletes();
-        QVERIFY(!f.registry.existing(WindowId::Tablero));
+        QVERIFY(!f.flow.existing(WindowId::OwnBoard));
     }
 
     void salirAsksTheSameQuestion()
@@ -199,16 +199,16 @@ private Q_SLOTS:
     {
         Fixture f(false);
         f.board->fleetAction()->trigger();
-        QVERIFY(f.registry.existing(WindowId::Ships));
-        QVERIFY(f.registry.existing(WindowId::Ships)->isVisible());
+        QVERIFY(f.flow.existing(WindowId::Tracker));
+        QVERIFY(f.flow.existing(WindowId::Tracker)->isVisible());
     }
 
     void unknownCountryLeavesTheHeaderEmpty()
     {
         for (qint16 index : {qint16(-1), qint16(9), qint16(300)}) {
             Game g;
-            g.state.MyCountry = index;
-            auto *board = static_cast<frmTablero *>(g.registry.refer(WindowId::Tablero));
+            g.state.ownCountry = index;
+            auto *board = static_cast<OwnBoardWindow *>(g.flow.refer(WindowId::OwnBoard));
             QCOMPARE(board->countryCaption()->text(), QStringLiteral("PAÍS"));
             QVERIFY(board->flagBox()->pixmap().isNull());
         }

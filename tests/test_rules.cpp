@@ -51,7 +51,7 @@ private Q_SLOTS:
     void jugarOnlyAtAFullFleet()
     {
         for (int cells = 0; cells <= 100; ++cells)
-            QCOMPARE(BotonJugar(cells), cells == 17);
+            QCOMPARE(fleetComplete(cells), cells == 17);
     }
 
     void popupChoices_data()
@@ -61,12 +61,12 @@ private Q_SLOTS:
         QTest::addColumn<AttackMode>("after");
         QTest::addColumn<CellLook>("painted");
         QTest::newRow("start, dismissed") << AttackMode::Negative << PopupChoice::Dismissed << AttackMode::Negative << CellLook::Miss;
-        QTest::newRow("positivo") << AttackMode::Negative << PopupChoice::Positivo << AttackMode::Positive << CellLook::Hit;
+        QTest::newRow("positivo") << AttackMode::Negative << PopupChoice::Positive << AttackMode::Positive << CellLook::Hit;
         QTest::newRow("positive lasts") << AttackMode::Positive << PopupChoice::Dismissed << AttackMode::Positive << CellLook::Hit;
-        QTest::newRow("negativo") << AttackMode::Positive << PopupChoice::Negativo << AttackMode::Negative << CellLook::Miss;
-        QTest::newRow("cancelar") << AttackMode::Positive << PopupChoice::Cancelar << AttackMode::None << CellLook::Cleared;
+        QTest::newRow("negativo") << AttackMode::Positive << PopupChoice::Negative << AttackMode::Negative << CellLook::Miss;
+        QTest::newRow("cancelar") << AttackMode::Positive << PopupChoice::Cancel << AttackMode::None << CellLook::Cleared;
         QTest::newRow("none lasts") << AttackMode::None << PopupChoice::Dismissed << AttackMode::None << CellLook::Cleared;
-        QTest::newRow("none to positive") << AttackMode::None << PopupChoice::Positivo << AttackMode::Positive << CellLook::Hit;
+        QTest::newRow("none to positive") << AttackMode::None << PopupChoice::Positive << AttackMode::Positive << CellLook::Hit;
     }
     void popupChoices()
     {

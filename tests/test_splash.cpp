@@ -18,8 +18,8 @@ private Q_SLOTS:
         QCOMPARE(a.titleColour, QColor(0, 0, 0)); // black until the first tick
         for (int tick = 1; tick <= 25; ++tick) {
             QVERIFY(a.tickFade());
-            QCOMPARE(a.FadeLevel, 250 - 10 * tick);
-            QCOMPARE(a.titleColour, QColor(a.FadeLevel, a.FadeLevel, a.FadeLevel));
+            QCOMPARE(a.fadeLevel, 250 - 10 * tick);
+            QCOMPARE(a.titleColour, QColor(a.fadeLevel, a.fadeLevel, a.fadeLevel));
         }
         QVERIFY(!a.tickFade()); // tick 26 finds 0 and stops
         QVERIFY(!a.fadeRunning);
@@ -61,7 +61,7 @@ private Q_SLOTS:
     void finalPicture()
     {
         Game g;
-        auto *splash = static_cast<frmInicio *>(g.registry.show(WindowId::Inicio));
+        auto *splash = static_cast<SplashWindow *>(g.flow.show(WindowId::Splash));
         splash->fadeTimer()->stop();
         splash->barsTimer()->stop();
         for (int i = 0; i < 26; ++i)
@@ -86,17 +86,17 @@ private Q_SLOTS:
     void handsOverExactlyOnce()
     {
         Game g;
-        auto *splash = static_cast<frmInicio *>(g.registry.show(WindowId::Inicio));
+        auto *splash = static_cast<SplashWindow *>(g.flow.show(WindowId::Splash));
         QVERIFY(!(splash->windowFlags() & Qt::WindowTitleHint));
         QCOMPARE(splash->size(), Twips::size(7815, 4455));
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(waitFor([&] { return g.registry.existing(WindowId::Country) != nullptr; }, 5000));
+        QVERIFY(waitFor([&] { return g.flow.existing(WindowId::Country) != nullptr; }, 5000));
         const qint64 elapsed = clock.elapsed();
         QVERIFY2(elapsed > 1500 && elapsed < 3500, qPrintable(QString::number(elapsed)));
-        QCOMPARE(g.created, QList<WindowId>({WindowId::Inicio, WindowId::Country}));
+        QCOMPARE(g.created, QList<WindowId>({WindowId::Splash, WindowId::Country}));
         flushDeletes();
-        QVERIFY(!g.registry.existing(WindowId::Inicio));
+        QVERIFY(!g.flow.existing(WindowId::Splash));
         QTest::qWait(700);
         QCOMPARE(g.created.count(WindowId::Country), 1);
         QCOMPARE(g.ended.count(), 0);
@@ -105,24 +105,24 @@ private Q_SLOTS:
     void clicksAndKeysChangeNothing()
     {
         Game g;
-        auto *splash = static_cast<frmInicio *>(g.registry.show(WindowId::Inicio));
+        auto *splash = static_cast<SplashWindow *>(g.flow.show(WindowId::Splash));
         splash->fadeTimer()->stop();
         splash->barsTimer()->stop();
         QTest::mouseClick(splash, Qt::LeftButton);
         QTest::keyClick(splash, Qt::Key_Escape);
         QTest::keyClick(splash, Qt::Key_Return);
-        QVERIFY(g.registry.existing(WindowId::Inicio));
-        QCOMPARE(splash->animation().FadeLevel, 250);
-        QVERIFY(!g.registry.existing(WindowId::Country));
+        QVERIFY(g.flow.existing(WindowId::Splash));
+        QCOMPARE(splash->animation().fadeLevel, 250);
+        QVERIFY(!g.flow.existing(WindowId::Country));
     }
 
     void closedEarlyEndsTheProgram()
     {
         Game g;
-        g.registry.show(WindowId::Inicio)->close();
+        g.flow.show(WindowId::Splash)->close();
         QCOMPARE(g.ended.count(), 1);
         QTest::qWait(2200);
-        QVERIFY(!g.registry.existing(WindowId::Country));
+        QVERIFY(!g.flow.existing(WindowId::Country));
     }
 };
 

@@ -61,11 +61,11 @@ struct Random {
 const char *windowName(WindowId id)
 {
     switch (id) {
-    case WindowId::Inicio: return "frmInicio";
+    case WindowId::Splash: return "frmInicio";
     case WindowId::Country: return "frmCountry";
-    case WindowId::Tablero: return "frmTablero";
-    case WindowId::Enemigo: return "frmEnemigo";
-    case WindowId::Ships: return "frmShips";
+    case WindowId::OwnBoard: return "frmTablero";
+    case WindowId::EnemyBoard: return "frmEnemigo";
+    case WindowId::Tracker: return "frmShips";
     }
     return "?";
 }
@@ -101,7 +101,7 @@ void watchMessages(QtMsgType type, const QMessageLogContext &context, const QStr
 struct StormEvent {
     enum Kind { SplashTicks, Press, Release, Click, DoubleClick, MenuBar, Key, Close, PickCountry };
     Kind kind = Click;
-    WindowId window = WindowId::Tablero;
+    WindowId window = WindowId::OwnBoard;
     QPoint at;
     Qt::MouseButton button = Qt::LeftButton;
     int value = 0;          // ticks, key, list index
@@ -306,25 +306,25 @@ private:
         const std::array<std::optional<bool>, 3> network{true, false, std::nullopt};
         m_game->help.online = network[m_programsThisRun++ % 3];
         programRuns += m_counting;
-        m_game->registry.show(WindowId::Inicio);
+        m_game->flow.show(WindowId::Splash);
         holdSplashTimers();
     }
 
     // The splash's timers run only when an event ticks them, so that every run is the same.
     void holdSplashTimers()
     {
-        if (auto *splash = m_game->registry.existing<frmInicio>(WindowId::Inicio)) {
+        if (auto *splash = m_game->flow.existing<SplashWindow>(WindowId::Splash)) {
             splash->fadeTimer()->stop();
             splash->barsTimer()->stop();
             splash->handOverTimer()->stop();
         }
     }
 
-    QWidget *window(WindowId id) const { return m_game->registry.existing(id); }
-    frmTablero *own() const { return m_game->registry.existing<frmTablero>(WindowId::Tablero); }
-    frmEnemigo *enemy() const { return m_game->registry.existing<frmEnemigo>(WindowId::Enemigo); }
-    frmCountry *country() const { return m_game->registry.existing<frmCountry>(WindowId::Country); }
-    frmShips *tracker() const { return m_game->registry.existing<frmShips>(WindowId::Ships); }
+    QWidget *window(WindowId id) const { return m_game->flow.existing(id); }
+    OwnBoardWindow *own() const { return m_game->flow.existing<OwnBoardWindow>(WindowId::OwnBoard); }
+    EnemyBoardWindow *enemy() const { return m_game->flow.existing<EnemyBoardWindow>(WindowId::EnemyBoard); }
+    CountryWindow *country() const { return m_game->flow.existing<CountryWindow>(WindowId::Country); }
+    SunkShipTracker *tracker() const { return m_game->flow.existing<SunkShipTracker>(WindowId::Tracker); }
 
     QList<WindowId> existingWindows() const
     {
@@ -355,7 +355,7 @@ private:
     // A cell of a board, in placement steered towards a full fleet now and then.
     CellAddress pickCell(Random &random, BoardWindow *board) const
     {
-        frmTablero *mine = qobject_cast<frmTablero *>(board);
+        OwnBoardWindow *mine = qobject_cast<OwnBoardWindow *>(board);
         if (mine && !mine->playing() && random.percent(75)) {
             const int ships = mine->shipCells();
             const CellLook wanted = ships < FleetCells ? CellLook::Water : CellLook::Ship;
@@ -469,43 +469,43 @@ private:
                 return e;
             });
         }
-        if (window(WindowId::Inicio)) {
+        if (window(WindowId::Splash)) {
             add(60, [&] {
                 StormEvent e;
                 e.kind = StormEvent::SplashTicks;
-                e.window = WindowId::Inicio;
+                e.window = WindowId::Splash;
                 e.value = 1 + random.below(20);
                 e.what = QStringLiteral("%1 splash ticks").arg(e.value);
                 return e;
             });
-            add(4, [&] { return anywhere(random, StormEvent::Click, WindowId::Inicio, randomButton(random, 60)); });
-            add(1, [&] { return closeRequest(WindowId::Inicio); });
+            add(4, [&] { return anywhere(random, StormEvent::Click, WindowId::Splash, randomButton(random, 60)); });
+            add(1, [&] { return closeRequest(WindowId::Splash); });
         }
-        if (frmTablero *mine = own()) {
+        if (OwnBoardWindow *mine = own()) {
             const bool instructions = mine->instructionsPanel()->isVisible();
             if (instructions)
-                add(25, [&, mine] { return clickOn(WindowId::Tablero, mine->findChild<QPushButton *>("cmdContinue"), "\"CONTINUAR\""); });
-            add(35, [&] { return cellEvent(random, StormEvent::Click, WindowId::Tablero, randomButton(random, 90)); });
-            add(2, [&] { return cellEvent(random, StormEvent::DoubleClick, WindowId::Tablero, Qt::LeftButton); });
+                add(25, [&, mine] { return clickOn(WindowId::OwnBoard, mine->findChild<QPushButton *>("cmdContinue"), "\"CONTINUAR\""); });
+            add(35, [&] { return cellEvent(random, StormEvent::Click, WindowId::OwnBoard, randomButton(random, 90)); });
+            add(2, [&] { return cellEvent(random, StormEvent::DoubleClick, WindowId::OwnBoard, Qt::LeftButton); });
             add(!mine->playing() && mine->shipCells() == FleetCells ? 30 : 3,
-                [&, mine] { return clickOn(WindowId::Tablero, mine->gameButton(), "\"JUGAR\""); });
-            add(5, [&] { return cellEvent(random, StormEvent::Press, WindowId::Tablero, randomButton(random, 60)); });
-            add(2, [&] { return anywhere(random, StormEvent::Press, WindowId::Tablero, randomButton(random, 60)); });
-            add(3, [&] { return menuEntry(WindowId::Tablero, "mnuMenuShips", "Flota"); });
-            add(3, [&] { return menuEntry(WindowId::Tablero, "mnuAyuda", "Ayuda"); });
-            add(1, [&] { return menuEntry(WindowId::Tablero, "mnuSalir", "Salir"); });
-            add(2, [&] { return closeRequest(WindowId::Tablero); });
+                [&, mine] { return clickOn(WindowId::OwnBoard, mine->gameButton(), "\"JUGAR\""); });
+            add(5, [&] { return cellEvent(random, StormEvent::Press, WindowId::OwnBoard, randomButton(random, 60)); });
+            add(2, [&] { return anywhere(random, StormEvent::Press, WindowId::OwnBoard, randomButton(random, 60)); });
+            add(3, [&] { return menuEntry(WindowId::OwnBoard, "mnuMenuShips", "Flota"); });
+            add(3, [&] { return menuEntry(WindowId::OwnBoard, "mnuAyuda", "Ayuda"); });
+            add(1, [&] { return menuEntry(WindowId::OwnBoard, "mnuSalir", "Salir"); });
+            add(2, [&] { return closeRequest(WindowId::OwnBoard); });
         }
-        if (frmEnemigo *theirs = enemy()) {
-            add(theirs->isEnabled() ? 15 : 3, [&] { return cellEvent(random, StormEvent::Click, WindowId::Enemigo, randomButton(random, 90)); });
-            add(1, [&] { return cellEvent(random, StormEvent::DoubleClick, WindowId::Enemigo, Qt::LeftButton); });
-            add(3, [&] { return cellEvent(random, StormEvent::Press, WindowId::Enemigo, randomButton(random, 60)); });
-            add(2, [&, theirs] { return clickOn(WindowId::Enemigo, theirs->gameButton(), "\"VOLVER A JUGAR\""); });
-            add(2, [&] { return menuEntry(WindowId::Enemigo, "mnuMenuShips", "Flota"); });
-            add(1, [&] { return menuEntry(WindowId::Enemigo, "mnuSalir", "Salir"); });
-            add(2, [&] { return closeRequest(WindowId::Enemigo); });
+        if (EnemyBoardWindow *theirs = enemy()) {
+            add(theirs->isEnabled() ? 15 : 3, [&] { return cellEvent(random, StormEvent::Click, WindowId::EnemyBoard, randomButton(random, 90)); });
+            add(1, [&] { return cellEvent(random, StormEvent::DoubleClick, WindowId::EnemyBoard, Qt::LeftButton); });
+            add(3, [&] { return cellEvent(random, StormEvent::Press, WindowId::EnemyBoard, randomButton(random, 60)); });
+            add(2, [&, theirs] { return clickOn(WindowId::EnemyBoard, theirs->gameButton(), "\"VOLVER A JUGAR\""); });
+            add(2, [&] { return menuEntry(WindowId::EnemyBoard, "mnuMenuShips", "Flota"); });
+            add(1, [&] { return menuEntry(WindowId::EnemyBoard, "mnuSalir", "Salir"); });
+            add(2, [&] { return closeRequest(WindowId::EnemyBoard); });
         }
-        if (frmCountry *choice = country()) {
+        if (CountryWindow *choice = country()) {
             add(15, [&, choice] { return clickOn(WindowId::Country, choice->playButton(), "\"¡JUGAR!\""); });
             add(8, [&] {
                 StormEvent e;
@@ -518,14 +518,14 @@ private:
             });
             add(2, [&] { return closeRequest(WindowId::Country); });
         }
-        if (frmShips *ticks = tracker()) {
+        if (SunkShipTracker *ticks = tracker()) {
             add(10, [&, ticks] {
                 const int n = 1 + random.below(10);
                 QCheckBox *box = ticks->checkBox(n);
-                return mouseOn(StormEvent::Click, WindowId::Ships, box, QPoint(8, box->height() / 2), Qt::LeftButton,
+                return mouseOn(StormEvent::Click, WindowId::Tracker, box, QPoint(8, box->height() / 2), Qt::LeftButton,
                                QStringLiteral("click Check%1 of frmShips").arg(n));
             });
-            add(4, [&] { return closeRequest(WindowId::Ships); });
+            add(4, [&] { return closeRequest(WindowId::Tracker); });
         }
         if (!open.isEmpty()) {
             add(4, [&] { return keyOn(random, anyOpen()); });
@@ -581,7 +581,7 @@ private:
     {
         switch (e.kind) {
         case StormEvent::SplashTicks: {
-            auto *splash = m_game->registry.existing<frmInicio>(WindowId::Inicio);
+            auto *splash = m_game->flow.existing<SplashWindow>(WindowId::Splash);
             for (int i = 0; splash && i < e.value; ++i) {
                 splash->fadeTick();
                 splash->barsTick();
@@ -656,7 +656,7 @@ private:
             break;
         }
         case StormEvent::PickCountry: {
-            if (frmCountry *c = country())
+            if (CountryWindow *c = country())
                 (e.target == "cboCountry1" ? c->ownList() : c->enemyList())->setCurrentIndex(e.value);
             break;
         }
@@ -680,7 +680,7 @@ private:
         Before b;
         b.playing = own() && own()->playing();
         b.flags = m_game->state.sunk;
-        if (frmShips *t = tracker()) {
+        if (SunkShipTracker *t = tracker()) {
             b.trackerOpen = true;
             for (int n = 1; n <= GameState::FlagCount; ++n)
                 b.ticks[n - 1] = t->checkBox(n)->isChecked();
@@ -704,11 +704,11 @@ private:
             return Failure{index, check, message};
         if (m_counting) {
             ++eventsRun;
-            gamesStarted += m_game->created.contains(WindowId::Tablero);
+            gamesStarted += m_game->created.contains(WindowId::OwnBoard);
             playsStarted += !before.playing && own() && own()->playing();
-            programEnds += m_game->registry.hasEnded();
+            programEnds += m_game->flow.hasEnded();
         }
-        if (m_game->registry.hasEnded())
+        if (m_game->flow.hasEnded())
             startProgram(); // the program has ended: the player starts it again
         return {};
     }
@@ -730,35 +730,35 @@ private:
         if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
             return broken("modal", QStringLiteral("a box or pop-up stayed open"));
 
-        // Each window at most once, and the registry knows it.
-        static const std::array<const char *, WindowCount> classes{"frmInicio", "frmCountry", "frmTablero", "frmEnemigo", "frmShips"};
+        // Each window at most once, and the flow knows it.
+        static const std::array<const char *, WindowCount> classes{"SplashWindow", "CountryWindow", "OwnBoardWindow", "EnemyBoardWindow", "SunkShipTracker"};
         for (int i = 0; i < WindowCount; ++i) {
             QList<QWidget *> found;
             for (QWidget *w : QApplication::topLevelWidgets()) {
                 if (w->inherits(classes[i]))
                     found << w;
             }
-            QWidget *known = g.registry.existing(WindowId(i));
+            QWidget *known = g.flow.existing(WindowId(i));
             if (found.size() > 1)
                 return broken("windows", QStringLiteral("%1 exists %2 times").arg(classes[i]).arg(found.size()));
             if (found.size() == 1 && found.first() != known)
-                return broken("windows", QStringLiteral("a %1 lives that the registry does not know").arg(classes[i]));
+                return broken("windows", QStringLiteral("a %1 lives that the flow does not know").arg(classes[i]));
             if (known && !known->isVisible())
                 return broken("windows", QStringLiteral("%1 exists but is hidden").arg(classes[i]));
         }
         if (g.ended.count() > 1)
             return broken("end", QStringLiteral("the program ended %1 times").arg(g.ended.count()));
-        if (g.registry.hasEnded() && !existingWindows().isEmpty())
+        if (g.flow.hasEnded() && !existingWindows().isEmpty())
             return broken("end", QStringLiteral("windows are left after the end"));
-        if (!g.registry.hasEnded() && existingWindows().isEmpty())
+        if (!g.flow.hasEnded() && existingWindows().isEmpty())
             return broken("end", QStringLiteral("no window is left, yet the program goes on"));
 
         // The sunk flags change only when the tracker closes or a game starts.
-        const bool newGame = g.created.contains(WindowId::Tablero);
-        const bool trackerClosed = before.trackerOpen && !tracker() && !g.registry.hasEnded();
+        const bool newGame = g.created.contains(WindowId::OwnBoard);
+        const bool trackerClosed = before.trackerOpen && !tracker() && !g.flow.hasEnded();
         if (newGame) {
             for (int n = 1; n <= GameState::FlagCount; ++n) {
-                if (g.state.ShipSunk(n))
+                if (g.state.shipSunk(n))
                     return broken("flags", QStringLiteral("ShipSunk(%1) is still set after \"¡JUGAR!\"").arg(n));
             }
         } else if (trackerClosed) {
@@ -768,8 +768,8 @@ private:
             return broken("flags", QStringLiteral("the sunk flags changed without a tracker close or a new game"));
         }
 
-        frmTablero *mine = own();
-        frmEnemigo *theirs = enemy();
+        OwnBoardWindow *mine = own();
+        EnemyBoardWindow *theirs = enemy();
         // With every button up, no cell keeps the press border.
         for (BoardWindow *board : {static_cast<BoardWindow *>(mine), static_cast<BoardWindow *>(theirs)}) {
             for (int row = 0; board && m_held == Qt::NoButton && row < 10; ++row) {

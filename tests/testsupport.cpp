@@ -11,7 +11,7 @@
 
 Game::Game()
 {
-    QObject::connect(&registry, &WindowRegistry::windowCreated, &registry,
+    QObject::connect(&flow, &GameFlow::windowCreated, &flow,
                      [this](WindowId id) { created << id; });
 }
 

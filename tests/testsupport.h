@@ -35,8 +35,8 @@ public:
 struct Game {
     GameState state;
     FakeHelp help;
-    WindowRegistry registry{state, help};
-    QSignalSpy ended{&registry, &WindowRegistry::programEnded};
+    GameFlow flow{state, help};
+    QSignalSpy ended{&flow, &GameFlow::programEnded};
     QList<WindowId> created;
 
     Game();

@@ -79,37 +79,37 @@ BoardWindow::BoardWindow(const QString &title, const QColor &background, const Q
     m_client = new BoardClient(background.isValid() ? background : palette().color(QPalette::Button), this);
     layout->addWidget(m_client);
 
-    m_imgCountry = new FlagBox(m_client);
-    m_imgCountry->setGeometry(Twips::rect(120, 120, 735, 495));
-    m_imgCountry->setObjectName(QStringLiteral("imgCountry"));
+    m_flagBox = new FlagBox(m_client);
+    m_flagBox->setGeometry(Twips::rect(120, 120, 735, 495));
+    m_flagBox->setObjectName(QStringLiteral("imgCountry"));
 
-    m_lblCountry = outlinedLabel(m_client, Twips::rect(840, 120, 4335, 495));
-    m_lblCountry->setObjectName(QStringLiteral("lblCountry"));
-    m_lblCountry->setText(QStringLiteral("PAÍS"));
-    m_lblCountry->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_lblCountry->setFont(calibri(20.25));
-    m_lblCountry->setAutoFillBackground(true);
-    setColour(m_lblCountry, QPalette::Window, captionBackground);
-    setColour(m_lblCountry, QPalette::WindowText, Qt::black);
+    m_countryCaption = outlinedLabel(m_client, Twips::rect(840, 120, 4335, 495));
+    m_countryCaption->setObjectName(QStringLiteral("lblCountry"));
+    m_countryCaption->setText(QStringLiteral("PAÍS"));
+    m_countryCaption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_countryCaption->setFont(calibri(20.25));
+    m_countryCaption->setAutoFillBackground(true);
+    setColour(m_countryCaption, QPalette::Window, captionBackground);
+    setColour(m_countryCaption, QPalette::WindowText, Qt::black);
 
     m_grid = new BoardGrid(m_client);
 
     filledRectangle(m_client, QStringLiteral("Shape124"), Twips::rect(120, 5760, 5055, 615), QColor(64, 64, 64));
 
-    m_cmdGame = new QPushButton(buttonText, m_client);
-    m_cmdGame->setObjectName(QStringLiteral("cmdGame"));
-    m_cmdGame->setGeometry(Twips::rect(240, 5880, 4815, 390));
-    m_cmdGame->setFont(calibri(14.25));
-    setColour(m_cmdGame, QPalette::Button, Qt::white);
+    m_gameButton = new QPushButton(buttonText, m_client);
+    m_gameButton->setObjectName(QStringLiteral("cmdGame"));
+    m_gameButton->setGeometry(Twips::rect(240, 5880, 4815, 390));
+    m_gameButton->setFont(calibri(14.25));
+    setColour(m_gameButton, QPalette::Button, Qt::white);
 }
 
 void BoardWindow::showCountry(int countryIndex)
 {
     // The flag first, then the caption.
-    const QPixmap flag = flagPicture(countryIndex, m_imgCountry->size(), devicePixelRatioF());
+    const QPixmap flag = flagPicture(countryIndex, m_flagBox->size(), devicePixelRatioF());
     if (!flag.isNull())
-        m_imgCountry->setPixmap(flag);
-    m_lblCountry->setText(::countryCaption(countryIndex));
+        m_flagBox->setPixmap(flag);
+    m_countryCaption->setText(::countryCaption(countryIndex));
 }
 
 void BoardWindow::placeAt(int leftTwips, int topTwips)

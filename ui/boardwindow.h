@@ -22,9 +22,9 @@ public:
     BoardGrid *grid() const { return m_grid; }
     QWidget *clientArea() const { return m_client; }
     QMenuBar *menuBar() const { return m_menuBar; }
-    QPushButton *gameButton() const { return m_cmdGame; }
-    QLabel *countryCaption() const { return m_lblCountry; }
-    FlagBox *flagBox() const { return m_imgCountry; }
+    QPushButton *gameButton() const { return m_gameButton; }
+    QLabel *countryCaption() const { return m_countryCaption; }
+    FlagBox *flagBox() const { return m_flagBox; }
 
 protected:
     BoardWindow(const QString &title, const QColor &background, const QColor &captionBackground,
@@ -40,7 +40,7 @@ private:
     QMenuBar *m_menuBar;
     QWidget *m_client;
     BoardGrid *m_grid;
-    FlagBox *m_imgCountry;
-    QLabel *m_lblCountry;
-    QPushButton *m_cmdGame;
+    FlagBox *m_flagBox;
+    QLabel *m_countryCaption;
+    QPushButton *m_gameButton;
 };

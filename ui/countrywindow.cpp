@@ -1,12 +1,10 @@
 #include "ui/countrywindow.h"
 
 #include "game/countrytable.h"
-#include "game/gamestate.h"
 #include "ui/pictures.h"
 #include "ui/placement.h"
 #include "ui/twips.h"
-#include "app/gameflow.h"
-#include "ui/sunkshiptracker.h"
+#include "ui/windowflow.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -42,10 +40,10 @@ QLabel *heading(QWidget *parent, const QString &name, const QString &text, const
 
 } // namespace
 
-frmCountry::frmCountry(WindowRegistry &registry, GameState &state)
+CountryWindow::CountryWindow(WindowFlow &flow)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      registry(registry), state(state)
+      m_flow(flow)
 {
     setObjectName(QStringLiteral("frmCountry"));
     setWindowTitle(QStringLiteral("ONDAMAR"));
@@ -60,55 +58,36 @@ frmCountry::frmCountry(WindowRegistry &registry, GameState &state)
     QLabel *label2 = heading(this, QStringLiteral("Label2"), QStringLiteral("ESCOGE EL PAÍS CONTRICANTE:"),
                              Twips::rect(360, 1320, 4215, 375));
 
-    cmdGO = new QPushButton(QStringLiteral("¡JUGAR!"), this);
-    cmdGO->setObjectName(QStringLiteral("cmdGO"));
-    cmdGO->setGeometry(Twips::rect(120, 2880, 3975, 375));
-    cmdGO->setFont(calibri(12, false, true));
-    setColour(cmdGO, QPalette::Button, QColor(0, 255, 0));
-    cmdGO->setDefault(true);
+    m_playButton = new QPushButton(QStringLiteral("¡JUGAR!"), this);
+    m_playButton->setObjectName(QStringLiteral("cmdGO"));
+    m_playButton->setGeometry(Twips::rect(120, 2880, 3975, 375));
+    m_playButton->setFont(calibri(12, false, true));
+    setColour(m_playButton, QPalette::Button, QColor(0, 255, 0));
+    m_playButton->setDefault(true);
 
-    cboCountry1 = countryList(this, QStringLiteral("cboCountry1"), Twips::rect(360, 720, 3495, 405), 4);
-    cboCountry2 = countryList(this, QStringLiteral("cboCountry2"), Twips::rect(360, 1680, 3495, 405), 1);
+    m_ownList = countryList(this, QStringLiteral("cboCountry1"), Twips::rect(360, 720, 3495, 405), 4);
+    m_enemyList = countryList(this, QStringLiteral("cboCountry2"), Twips::rect(360, 1680, 3495, 405), 1);
 
     // A screen reader reads each list with its heading.
-    label1->setBuddy(cboCountry1);
-    label2->setBuddy(cboCountry2);
+    label1->setBuddy(m_ownList);
+    label2->setBuddy(m_enemyList);
 
-    setTabOrder(cmdGO, cboCountry1);
-    setTabOrder(cboCountry1, cboCountry2);
-    cmdGO->setFocus();
+    setTabOrder(m_playButton, m_ownList);
+    setTabOrder(m_ownList, m_enemyList);
+    m_playButton->setFocus();
 
-    connect(cmdGO, &QPushButton::clicked, this, &frmCountry::play);
+    connect(m_playButton, &QPushButton::clicked, this, &CountryWindow::play);
     centreOnScreen(this);
 }
 
-void frmCountry::paintEvent(QPaintEvent *)
+void CountryWindow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Window));
     painter.drawPixmap(0, 0, Pictures::bitmap(QStringLiteral(":/country-background.png")));
 }
 
-void frmCountry::play()
+void CountryWindow::play()
 {
-    if (cboCountry1->currentIndex() >= 0)
-        state.MyCountry = static_cast<qint16>(cboCountry1->currentIndex());
-    if (cboCountry2->currentIndex() >= 0)
-        state.EnemyCountry = static_cast<qint16>(cboCountry2->currentIndex());
-    state.clearSunkFlags();
-
-    // A new game: boards left from the last one give way to fresh ones, and
-    // an open tracker shows the cleared flags at once, so its old ticks can
-    // never be written back over the new game.
-    registry.discard(WindowId::Enemigo);
-    registry.discard(WindowId::Tablero);
-    auto *tracker = registry.existing<frmShips>(WindowId::Ships);
-    if (tracker)
-        tracker->readFlags();
-
-    registry.show(WindowId::Enemigo);
-    if (tracker) // it opens over the enemy board: keep it in sight
-        tracker->raise();
-    registry.show(WindowId::Tablero);
-    registry.unload(WindowId::Country);
+    m_flow.newGame(m_ownList->currentIndex(), m_enemyList->currentIndex());
 }

@@ -1,22 +1,21 @@
 #pragma once
 #include <QWidget>
 
-struct GameState;
 class QComboBox;
 class QPushButton;
-class WindowRegistry;
+class WindowFlow;
 
 // "ONDAMAR": the player picks his own country and the opponent's, and
 // "¡JUGAR!" starts a game with them.
-class frmCountry : public QWidget
+class CountryWindow : public QWidget
 {
     Q_OBJECT
 public:
-    frmCountry(WindowRegistry &registry, GameState &state);
+    explicit CountryWindow(WindowFlow &flow);
 
-    QComboBox *ownList() const { return cboCountry1; }
-    QComboBox *enemyList() const { return cboCountry2; }
-    QPushButton *playButton() const { return cmdGO; }
+    QComboBox *ownList() const { return m_ownList; }
+    QComboBox *enemyList() const { return m_enemyList; }
+    QPushButton *playButton() const { return m_playButton; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -24,9 +23,8 @@ protected:
 private:
     void play();
 
-    WindowRegistry &registry;
-    GameState &state;
-    QComboBox *cboCountry1;
-    QComboBox *cboCountry2;
-    QPushButton *cmdGO;
+    WindowFlow &m_flow;
+    QComboBox *m_ownList;
+    QComboBox *m_enemyList;
+    QPushButton *m_playButton;
 };

@@ -2,7 +2,7 @@
 
 #include "game/gamestate.h"
 #include "ui/messages.h"
-#include "app/gameflow.h"
+#include "ui/windowflow.h"
 #include "ui/boardgrid.h"
 
 #include <QCloseEvent>
@@ -12,58 +12,58 @@
 #include <QPointer>
 #include <QPushButton>
 
-frmEnemigo::frmEnemigo(WindowRegistry &registry, const GameState &state)
+EnemyBoardWindow::EnemyBoardWindow(WindowFlow &flow, const GameState &state)
     : BoardWindow(QStringLiteral("SU FLOTACIÓN"), QColor(), QColor(0, 128, 128), QStringLiteral("VOLVER A JUGAR")),
-      registry(registry)
+      m_flow(flow)
 {
     setObjectName(QStringLiteral("frmEnemigo"));
 
-    mnuMenuShips = menuBar()->addAction(QStringLiteral("Flota"));
-    mnuMenuShips->setObjectName(QStringLiteral("mnuMenuShips"));
-    connect(mnuMenuShips, &QAction::triggered, this, [this] { this->registry.show(WindowId::Ships); });
+    m_fleetAction = menuBar()->addAction(QStringLiteral("Flota"));
+    m_fleetAction->setObjectName(QStringLiteral("mnuMenuShips"));
+    connect(m_fleetAction, &QAction::triggered, this, [this] { m_flow.showTracker(); });
 
-    mnuSalir = menuBar()->addAction(QStringLiteral("Salir"));
-    mnuSalir->setObjectName(QStringLiteral("mnuSalir"));
-    connect(mnuSalir, &QAction::triggered, this, [this] { this->registry.unload(WindowId::Tablero); });
+    m_quitAction = menuBar()->addAction(QStringLiteral("Salir"));
+    m_quitAction->setObjectName(QStringLiteral("mnuSalir"));
+    connect(m_quitAction, &QAction::triggered, this, [this] { m_flow.quit(); });
 
-    mnuPop = new QMenu(QStringLiteral("Pop"), this);
-    mnuPop->setObjectName(QStringLiteral("mnuPop"));
-    mnuDef = mnuPop->addAction(QStringLiteral("Ataque Negativo"));
-    mnuDef->setObjectName(QStringLiteral("mnuDef"));
-    mnuAtk = mnuPop->addAction(QStringLiteral("Ataque Positivo"));
-    mnuAtk->setObjectName(QStringLiteral("mnuAtk"));
-    mnuPop->addSeparator()->setObjectName(QStringLiteral("Linea2"));
-    mnuCancel = mnuPop->addAction(QStringLiteral("Cancelar"));
-    mnuCancel->setObjectName(QStringLiteral("mnuCancel"));
+    m_attackMenu = new QMenu(QStringLiteral("Pop"), this);
+    m_attackMenu->setObjectName(QStringLiteral("mnuPop"));
+    m_negativeAction = m_attackMenu->addAction(QStringLiteral("Ataque Negativo"));
+    m_negativeAction->setObjectName(QStringLiteral("mnuDef"));
+    m_positiveAction = m_attackMenu->addAction(QStringLiteral("Ataque Positivo"));
+    m_positiveAction->setObjectName(QStringLiteral("mnuAtk"));
+    m_attackMenu->addSeparator()->setObjectName(QStringLiteral("Linea2"));
+    m_cancelAction = m_attackMenu->addAction(QStringLiteral("Cancelar"));
+    m_cancelAction->setObjectName(QStringLiteral("mnuCancel"));
 
-    connect(grid(), &BoardGrid::cellClicked, this, &frmEnemigo::markCell);
-    connect(gameButton(), &QPushButton::clicked, this, [this] { this->registry.show(WindowId::Country); });
+    connect(grid(), &BoardGrid::cellClicked, this, &EnemyBoardWindow::markCell);
+    connect(gameButton(), &QPushButton::clicked, this, [this] { m_flow.showCountryWindow(); });
 
-    showCountry(state.EnemyCountry);
+    showCountry(state.enemyCountry);
     flagBox()->setAccessibleName(countryCaption()->text());
     placeAt(10005, 2940);
     setEnabled(false);
 }
 
-void frmEnemigo::markCell(CellAddress at)
+void EnemyBoardWindow::markCell(CellAddress at)
 {
-    QPointer<frmEnemigo> alive(this);
+    QPointer<EnemyBoardWindow> alive(this);
     // At the pointer, or on the cell when Space or Enter clicked it.
-    QAction *chosen = mnuPop->exec(grid()->clickPoint(at));
+    QAction *chosen = m_attackMenu->exec(grid()->clickPoint(at));
     if (!alive)
         return;
     PopupChoice choice = PopupChoice::Dismissed;
-    if (chosen == mnuDef)
-        choice = PopupChoice::Negativo;
-    else if (chosen == mnuAtk)
-        choice = PopupChoice::Positivo;
-    else if (chosen == mnuCancel)
-        choice = PopupChoice::Cancelar;
+    if (chosen == m_negativeAction)
+        choice = PopupChoice::Negative;
+    else if (chosen == m_positiveAction)
+        choice = PopupChoice::Positive;
+    else if (chosen == m_cancelAction)
+        choice = PopupChoice::Cancel;
     m_attackMode = afterChoice(m_attackMode, choice);
     grid()->setCell(at, markAttack(grid()->cell(at), m_attackMode));
 }
 
-void frmEnemigo::changeEvent(QEvent *event)
+void EnemyBoardWindow::changeEvent(QEvent *event)
 {
     // Once enabled, the keyboard starts on the button; Tab leads on to the grid.
     if (event->type() == QEvent::EnabledChange && isEnabled() && !focusWidget())
@@ -71,11 +71,11 @@ void frmEnemigo::changeEvent(QEvent *event)
     BoardWindow::changeEvent(event);
 }
 
-void frmEnemigo::closeEvent(QCloseEvent *event)
+void EnemyBoardWindow::closeEvent(QCloseEvent *event)
 {
     event->ignore();
     // While disabled the window takes no input at all, its close button included.
-    if (!isEnabled() || registry.hasEnded())
+    if (!isEnabled() || m_flow.hasEnded())
         return;
     showMessage(this, QMessageBox::Warning,
                 QStringLiteral("Esta ventana no se puede cerrar, si desea cerrar el juego de en 'Salir'."));

@@ -6,21 +6,21 @@
 struct GameState;
 class QAction;
 class QMenu;
-class WindowRegistry;
+class WindowFlow;
 
 // "SU FLOTACIÓN", the opponent's board. Every cell click opens a pop-up of
 // attack results, then paints the cell by the mode chosen. It stays disabled
 // until the own board starts play, and it refuses to close.
-class frmEnemigo : public BoardWindow
+class EnemyBoardWindow : public BoardWindow
 {
     Q_OBJECT
 public:
-    frmEnemigo(WindowRegistry &registry, const GameState &state);
+    EnemyBoardWindow(WindowFlow &flow, const GameState &state);
 
     AttackMode attackMode() const { return m_attackMode; }
-    QMenu *popupMenu() const { return mnuPop; }
-    QAction *fleetAction() const { return mnuMenuShips; }
-    QAction *quitAction() const { return mnuSalir; }
+    QMenu *popupMenu() const { return m_attackMenu; }
+    QAction *fleetAction() const { return m_fleetAction; }
+    QAction *quitAction() const { return m_quitAction; }
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -29,13 +29,13 @@ protected:
 private:
     void markCell(CellAddress at);
 
-    WindowRegistry &registry;
+    WindowFlow &m_flow;
     AttackMode m_attackMode = AttackMode::Negative;
 
-    QMenu *mnuPop = nullptr;
-    QAction *mnuDef = nullptr;
-    QAction *mnuAtk = nullptr;
-    QAction *mnuCancel = nullptr;
-    QAction *mnuMenuShips = nullptr;
-    QAction *mnuSalir = nullptr;
+    QMenu *m_attackMenu = nullptr;
+    QAction *m_negativeAction = nullptr;
+    QAction *m_positiveAction = nullptr;
+    QAction *m_cancelAction = nullptr;
+    QAction *m_fleetAction = nullptr;
+    QAction *m_quitAction = nullptr;
 };

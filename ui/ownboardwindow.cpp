@@ -4,10 +4,9 @@
 #include "ui/messages.h"
 #include "ui/pictures.h"
 #include "ui/twips.h"
-#include "app/gameflow.h"
+#include "ui/windowflow.h"
 #include "ui/boardgrid.h"
 #include "game/rules.h"
-#include "app/helpservices.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -31,111 +30,107 @@ QLabel *panelLabel(QWidget *panel, const QString &text, const QRect &geometry, q
 
 } // namespace
 
-frmTablero::frmTablero(WindowRegistry &registry, const GameState &state, HelpServices &help)
+OwnBoardWindow::OwnBoardWindow(WindowFlow &flow, const GameState &state)
     : BoardWindow(QStringLiteral("MI FLOTACIÓN"), QColor(64, 64, 64), QColor(0, 192, 192), QStringLiteral("JUGAR")),
-      registry(registry), help(help)
+      m_flow(flow)
 {
     setObjectName(QStringLiteral("frmTablero"));
 
-    mnuMenuShips = menuBar()->addAction(QStringLiteral("Flota"));
-    mnuMenuShips->setObjectName(QStringLiteral("mnuMenuShips"));
-    connect(mnuMenuShips, &QAction::triggered, this, [this] { this->registry.show(WindowId::Ships); });
+    m_fleetAction = menuBar()->addAction(QStringLiteral("Flota"));
+    m_fleetAction->setObjectName(QStringLiteral("mnuMenuShips"));
+    connect(m_fleetAction, &QAction::triggered, this, [this] { m_flow.showTracker(); });
 
-    QMenu *mnuAyuda = menuBar()->addMenu(QStringLiteral("Ayuda"));
-    mnuAyuda->setObjectName(QStringLiteral("mnuAyuda"));
-    mnuAyudaVer = mnuAyuda->addAction(QStringLiteral("Ver la Ayuda"));
-    mnuAyudaVer->setObjectName(QStringLiteral("mnuAyudaVer"));
-    mnuAyudaVer->setShortcut(QKeySequence(Qt::Key_F1));
-    mnuAyudaVer->setShortcutContext(Qt::WindowShortcut);
-    addAction(mnuAyudaVer); // F1 works while the menu is closed
-    connect(mnuAyudaVer, &QAction::triggered, this, [this] { runHelpCommand(this->help, this); });
-    mnuAyudaAcerca = mnuAyuda->addAction(QStringLiteral("Acerca de Ondamar"));
-    mnuAyudaAcerca->setObjectName(QStringLiteral("mnuAyudaAcerca"));
-    connect(mnuAyudaAcerca, &QAction::triggered, this, [this] { showAboutBox(this); });
+    QMenu *helpMenu = menuBar()->addMenu(QStringLiteral("Ayuda"));
+    helpMenu->setObjectName(QStringLiteral("mnuAyuda"));
+    m_helpAction = helpMenu->addAction(QStringLiteral("Ver la Ayuda"));
+    m_helpAction->setObjectName(QStringLiteral("mnuAyudaVer"));
+    m_helpAction->setShortcut(QKeySequence(Qt::Key_F1));
+    m_helpAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(m_helpAction); // F1 works while the menu is closed
+    connect(m_helpAction, &QAction::triggered, this, [this] { m_flow.openHelp(this); });
+    m_aboutAction = helpMenu->addAction(QStringLiteral("Acerca de Ondamar"));
+    m_aboutAction->setObjectName(QStringLiteral("mnuAyudaAcerca"));
+    connect(m_aboutAction, &QAction::triggered, this, [this] { m_flow.showAbout(this); });
 
     // The enemy board's close warning sends the player to "Salir".
-    mnuSalir = menuBar()->addAction(QStringLiteral("Salir"));
-    mnuSalir->setObjectName(QStringLiteral("mnuSalir"));
-    connect(mnuSalir, &QAction::triggered, this, [this] { this->registry.unload(WindowId::Tablero); });
+    m_quitAction = menuBar()->addAction(QStringLiteral("Salir"));
+    m_quitAction->setObjectName(QStringLiteral("mnuSalir"));
+    connect(m_quitAction, &QAction::triggered, this, [this] { m_flow.quit(); });
 
     gameButton()->setEnabled(false);
-    connect(gameButton(), &QPushButton::clicked, this, &frmTablero::startPlay);
-    connect(grid(), &BoardGrid::cellClicked, this, &frmTablero::cellClicked);
+    connect(gameButton(), &QPushButton::clicked, this, &OwnBoardWindow::startPlay);
+    connect(grid(), &BoardGrid::cellClicked, this, &OwnBoardWindow::cellClicked);
 
     buildInstructions();
-    showCountry(state.MyCountry);
+    showCountry(state.ownCountry);
     flagBox()->setAccessibleName(countryCaption()->text());
     placeAt(4365, 2940);
 }
 
-void frmTablero::buildInstructions()
+void OwnBoardWindow::buildInstructions()
 {
     // shpVisible: white with a black outline, beneath the panel's texts.
-    framDialog = filledRectangle(clientArea(), QStringLiteral("framDialog"), Twips::rect(120, 720, 5055, 5055), Qt::white);
+    m_instructions = filledRectangle(clientArea(), QStringLiteral("framDialog"), Twips::rect(120, 720, 5055, 5055), Qt::white);
 
     const auto centred = Qt::AlignHCenter | Qt::AlignTop;
-    panelLabel(framDialog, QStringLiteral("-INSTRUCCIONES-"), Twips::rect(120, 180, 4770, 390), 15.75, false, centred)
+    panelLabel(m_instructions, QStringLiteral("-INSTRUCCIONES-"), Twips::rect(120, 180, 4770, 390), 15.75, false, centred)
         ->setObjectName(QStringLiteral("Label3"));
-    panelLabel(framDialog, QStringLiteral("\"POSICIONE SUS BARCOS\"."), Twips::rect(120, 600, 4860, 225), 9, true, centred)
+    panelLabel(m_instructions, QStringLiteral("\"POSICIONE SUS BARCOS\"."), Twips::rect(120, 600, 4860, 225), 9, true, centred)
         ->setObjectName(QStringLiteral("lblMessege"));
 
-    auto *line = new QFrame(framDialog);
+    auto *line = new QFrame(m_instructions);
     line->setObjectName(QStringLiteral("Line1"));
     line->setGeometry(QRect(Twips::point(120, 840), QSize(Twips::px(4920 - 120) + 1, 1)));
     line->setFrameStyle(QFrame::HLine | QFrame::Plain);
 
-    panelLabel(framDialog, QStringLiteral("-HAGA CLIC EN CADA CUADRO PARA QUE SE OSCUREZCAN Y TOMEN FORMA DE BARCOS."),
+    panelLabel(m_instructions, QStringLiteral("-HAGA CLIC EN CADA CUADRO PARA QUE SE OSCUREZCAN Y TOMEN FORMA DE BARCOS."),
                Twips::rect(120, 960, 4740, 585), 11.25)->setObjectName(QStringLiteral("Label1"));
-    panelLabel(framDialog, QStringLiteral("-DEBEN SER 17 CUADROS DISTRIBUIDOS EN BARCOS DE 2, 3, 3, 4 y 5  CUADROS."),
+    panelLabel(m_instructions, QStringLiteral("-DEBEN SER 17 CUADROS DISTRIBUIDOS EN BARCOS DE 2, 3, 3, 4 y 5  CUADROS."),
                Twips::rect(120, 1680, 4740, 585), 11.25)->setObjectName(QStringLiteral("Label4"));
-    panelLabel(framDialog, QStringLiteral("-LOS BARCOS NO DEBEN ESTAR JUNTOS DE FORMA ADYACENTE."),
+    panelLabel(m_instructions, QStringLiteral("-LOS BARCOS NO DEBEN ESTAR JUNTOS DE FORMA ADYACENTE."),
                Twips::rect(120, 2400, 4740, 585), 11.25)->setObjectName(QStringLiteral("Label25"));
-    panelLabel(framDialog,
+    panelLabel(m_instructions,
                QStringLiteral("-LOS BARCOS NO DEBEN ESTAR EN POSICIÓN DE FORMA DIAGONAL, SOLO VERTICAL Y HORIZONTAL."),
                Twips::rect(120, 3120, 4740, 825), 11.25)->setObjectName(QStringLiteral("Label26"));
-    panelLabel(framDialog, QStringLiteral("-HAGA CLIC EN EL BOTÓN: \"JUGAR\"."), Twips::rect(120, 3840, 4740, 315), 11.25)
+    panelLabel(m_instructions, QStringLiteral("-HAGA CLIC EN EL BOTÓN: \"JUGAR\"."), Twips::rect(120, 3840, 4740, 315), 11.25)
         ->setObjectName(QStringLiteral("Label2"));
 
-    auto *cmdContinue = new QPushButton(QStringLiteral("CONTINUAR"), framDialog);
-    cmdContinue->setObjectName(QStringLiteral("cmdContinue"));
-    cmdContinue->setGeometry(Twips::rect(240, 4320, 4575, 375));
-    cmdContinue->setFont(calibri(12));
-    setColour(cmdContinue, QPalette::Button, QColor(224, 224, 224));
+    auto *continueButton = new QPushButton(QStringLiteral("CONTINUAR"), m_instructions);
+    continueButton->setObjectName(QStringLiteral("cmdContinue"));
+    continueButton->setGeometry(Twips::rect(240, 4320, 4575, 375));
+    continueButton->setFont(calibri(12));
+    setColour(continueButton, QPalette::Button, QColor(224, 224, 224));
     // The panel goes for good. Under it the grid takes no keys; once it is
     // free, the keyboard's focus moves on to it.
     grid()->setEnabled(false);
-    connect(cmdContinue, &QPushButton::clicked, this, [this] {
+    connect(continueButton, &QPushButton::clicked, this, [this] {
         grid()->setEnabled(true);
-        framDialog->hide();
+        m_instructions->hide();
     });
 
     // Tab goes round "CONTINUAR", "JUGAR" and the grid.
-    setTabOrder(cmdContinue, gameButton());
+    setTabOrder(continueButton, gameButton());
 }
 
-void frmTablero::cellClicked(CellAddress at)
+void OwnBoardWindow::cellClicked(CellAddress at)
 {
-    grid()->setCell(at, ownBoardClick(grid()->cell(at), Playing, ShipCells));
-    gameButton()->setEnabled(BotonJugar(ShipCells));
+    grid()->setCell(at, ownBoardClick(grid()->cell(at), m_playing, m_shipCount));
+    gameButton()->setEnabled(fleetComplete(m_shipCount));
 }
 
-void frmTablero::startPlay()
+void OwnBoardWindow::startPlay()
 {
-    if (!BotonJugar(ShipCells))
+    if (!fleetComplete(m_shipCount))
         return;
-    Playing = true;
+    m_playing = true;
     gameButton()->setEnabled(false);
-    QWidget *enemy = registry.refer(WindowId::Enemigo);
-    if (enemy) {
-        enemy->setEnabled(true);
-        enemy->activateWindow();
-    }
+    m_flow.playStarted();
     activateWindow();
 }
 
-void frmTablero::closeEvent(QCloseEvent *event)
+void OwnBoardWindow::closeEvent(QCloseEvent *event)
 {
-    if (registry.hasEnded()) {
+    if (m_flow.hasEnded()) {
         event->accept();
         return;
     }
@@ -147,5 +142,5 @@ void frmTablero::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
-    registry.end();
+    m_flow.end();
 }

@@ -3,27 +3,26 @@
 #include "game/cell.h"
 
 struct GameState;
-class HelpServices;
 class QAction;
 class QFrame;
-class WindowRegistry;
+class WindowFlow;
 
 // "MI FLOTACIÓN", the player's own board and the main window: the fleet is
 // drawn here, then the opponent's shots are marked on it.
-class frmTablero : public BoardWindow
+class OwnBoardWindow : public BoardWindow
 {
     Q_OBJECT
 public:
-    frmTablero(WindowRegistry &registry, const GameState &state, HelpServices &help);
+    OwnBoardWindow(WindowFlow &flow, const GameState &state);
 
-    int shipCells() const { return ShipCells; }
-    bool playing() const { return Playing; }
+    int shipCells() const { return m_shipCount; }
+    bool playing() const { return m_playing; }
 
-    QFrame *instructionsPanel() const { return framDialog; }
-    QAction *fleetAction() const { return mnuMenuShips; }
-    QAction *helpAction() const { return mnuAyudaVer; }
-    QAction *aboutAction() const { return mnuAyudaAcerca; }
-    QAction *quitAction() const { return mnuSalir; }
+    QFrame *instructionsPanel() const { return m_instructions; }
+    QAction *fleetAction() const { return m_fleetAction; }
+    QAction *helpAction() const { return m_helpAction; }
+    QAction *aboutAction() const { return m_aboutAction; }
+    QAction *quitAction() const { return m_quitAction; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -33,15 +32,14 @@ private:
     void cellClicked(CellAddress at);
     void startPlay();
 
-    WindowRegistry &registry;
-    HelpServices &help;
+    WindowFlow &m_flow;
 
-    int ShipCells = 0;
-    bool Playing = false;
+    int m_shipCount = 0;
+    bool m_playing = false;
 
-    QFrame *framDialog = nullptr;
-    QAction *mnuMenuShips = nullptr;
-    QAction *mnuAyudaVer = nullptr;
-    QAction *mnuAyudaAcerca = nullptr;
-    QAction *mnuSalir = nullptr;
+    QFrame *m_instructions = nullptr;
+    QAction *m_fleetAction = nullptr;
+    QAction *m_helpAction = nullptr;
+    QAction *m_aboutAction = nullptr;
+    QAction *m_quitAction = nullptr;
 };

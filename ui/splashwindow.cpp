@@ -3,7 +3,7 @@
 #include "ui/pictures.h"
 #include "ui/placement.h"
 #include "ui/twips.h"
-#include "app/gameflow.h"
+#include "ui/windowflow.h"
 
 #include <QPainter>
 
@@ -22,55 +22,54 @@ void drawShape(QPainter &painter, const QRect &twips, const QColor &colour)
 
 } // namespace
 
-frmInicio::frmInicio(WindowRegistry &registry)
-    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint), registry(registry)
+SplashWindow::SplashWindow(WindowFlow &flow)
+    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint), m_flow(flow)
 {
     setObjectName(QStringLiteral("frmInicio"));
     setFixedSize(Twips::size(7815, 4455));
     setAttribute(Qt::WA_OpaquePaintEvent);
 
-    for (QTimer *timer : {&Timer1, &Timer2, &Timer3})
+    for (QTimer *timer : {&m_fadeTimer, &m_barsTimer, &m_handOverTimer})
         timer->setTimerType(Qt::PreciseTimer);
-    Timer1.setInterval(30);
-    Timer2.setInterval(30);
-    Timer3.setInterval(500);
-    connect(&Timer1, &QTimer::timeout, this, &frmInicio::fadeTick);
-    connect(&Timer2, &QTimer::timeout, this, &frmInicio::barsTick);
-    connect(&Timer3, &QTimer::timeout, this, &frmInicio::handOver);
-    Timer1.start();
-    Timer2.start();
+    m_fadeTimer.setInterval(30);
+    m_barsTimer.setInterval(30);
+    m_handOverTimer.setInterval(500);
+    connect(&m_fadeTimer, &QTimer::timeout, this, &SplashWindow::fadeTick);
+    connect(&m_barsTimer, &QTimer::timeout, this, &SplashWindow::barsTick);
+    connect(&m_handOverTimer, &QTimer::timeout, this, &SplashWindow::handOver);
+    m_fadeTimer.start();
+    m_barsTimer.start();
 
     centreOnScreen(this);
 }
 
-void frmInicio::fadeTick()
+void SplashWindow::fadeTick()
 {
     if (!m_animation.tickFade())
-        Timer1.stop();
+        m_fadeTimer.stop();
     update(pixels({1200, 2340, 6615, 1000}));
 }
 
-void frmInicio::barsTick()
+void SplashWindow::barsTick()
 {
     if (!m_animation.tickBars()) {
-        Timer2.stop();
-        Timer3.start();
+        m_barsTimer.stop();
+        m_handOverTimer.start();
         return;
     }
     update();
 }
 
-void frmInicio::handOver()
+void SplashWindow::handOver()
 {
-    Timer3.stop();
+    m_handOverTimer.stop();
     if (m_handedOver)
         return;
     m_handedOver = true;
-    registry.show(WindowId::Country);
-    registry.unload(WindowId::Inicio);
+    m_flow.splashFinished();
 }
 
-void frmInicio::paintEvent(QPaintEvent *)
+void SplashWindow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);

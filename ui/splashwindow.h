@@ -4,15 +4,15 @@
 #include <QTimer>
 #include <QWidget>
 
-class WindowRegistry;
+class WindowFlow;
 
 // The borderless start-up splash: the title fades in, two bars cross, then
 // the country window takes over.
-class frmInicio : public QWidget
+class SplashWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit frmInicio(WindowRegistry &registry);
+    explicit SplashWindow(WindowFlow &flow);
 
     const SplashAnimation &animation() const { return m_animation; }
 
@@ -21,18 +21,18 @@ public:
     void barsTick();
     void handOver();
 
-    QTimer *fadeTimer() { return &Timer1; }
-    QTimer *barsTimer() { return &Timer2; }
-    QTimer *handOverTimer() { return &Timer3; }
+    QTimer *fadeTimer() { return &m_fadeTimer; }
+    QTimer *barsTimer() { return &m_barsTimer; }
+    QTimer *handOverTimer() { return &m_handOverTimer; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    WindowRegistry &registry;
+    WindowFlow &m_flow;
     SplashAnimation m_animation;
-    QTimer Timer1;
-    QTimer Timer2;
-    QTimer Timer3;
+    QTimer m_fadeTimer;
+    QTimer m_barsTimer;
+    QTimer m_handOverTimer;
     bool m_handedOver = false;
 };

@@ -39,10 +39,10 @@ void fleetHeading(QWidget *parent, const QString &name, const QString &text, int
 
 } // namespace
 
-frmShips::frmShips(GameState &state)
+SunkShipTracker::SunkShipTracker(GameState &state)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                            | Qt::WindowCloseButtonHint),
-      state(state)
+      m_state(state)
 {
     setObjectName(QStringLiteral("frmShips"));
     setWindowTitle(QStringLiteral("BARCOS Y NAVES"));
@@ -74,25 +74,25 @@ frmShips::frmShips(GameState &state)
     placeClientArea(this, QPoint(10950, 3960));
 }
 
-void frmShips::readFlags()
+void SunkShipTracker::readFlags()
 {
     for (int n = 1; n <= 10; ++n)
-        m_checks[n - 1]->setChecked(state.ShipSunk(n));
+        m_checks[n - 1]->setChecked(m_state.shipSunk(n));
 }
 
-void frmShips::Save()
+void SunkShipTracker::writeFlags()
 {
     for (int n = 1; n <= 10; ++n)
-        state.ShipSunk(n) = m_checks[n - 1]->isChecked();
+        m_state.shipSunk(n) = m_checks[n - 1]->isChecked();
 }
 
-void frmShips::closeEvent(QCloseEvent *event)
+void SunkShipTracker::closeEvent(QCloseEvent *event)
 {
-    Save();
+    writeFlags();
     event->accept();
 }
 
-void frmShips::paintEvent(QPaintEvent *)
+void SunkShipTracker::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Window));

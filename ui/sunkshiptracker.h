@@ -7,13 +7,13 @@ class QCheckBox;
 
 // "BARCOS Y NAVES": ten check boxes for the sunk ships of both fleets. It
 // reads the sunk flags when it opens and writes them back when it closes.
-class frmShips : public QWidget
+class SunkShipTracker : public QWidget
 {
     Q_OBJECT
 public:
-    explicit frmShips(GameState &state);
+    explicit SunkShipTracker(GameState &state);
 
-    // Check box N (1 to 10) belongs to ShipSunk(N).
+    // Check box N (1 to 10) belongs to shipSunk(N).
     QCheckBox *checkBox(int n) const { return m_checks.at(n - 1); }
 
     // The flags into the boxes.
@@ -25,8 +25,8 @@ protected:
 
 private:
     // The boxes into the flags.
-    void Save();
+    void writeFlags();
 
-    GameState &state;
+    GameState &m_state;
     std::array<QCheckBox *, 10> m_checks{};
 };
