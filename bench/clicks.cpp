@@ -143,7 +143,7 @@ int main(int argc, char *argv[])
     const int fleet[][2] = {{0, 5}, {2, 4}, {4, 3}, {6, 3}, {8, 2}};
     for (const auto &ship : fleet)
         for (int column = 1; column <= ship[1]; ++column)
-            plainClick(own->grid(), BoardGrid::cellRect(CellAddress::fromColumn(ship[0], column)).center());
+            plainClick(own->grid(), BoardGrid::cellRect(CellAddress{ship[0], column - 1}).center());
     own->gameButton()->click();
     QCoreApplication::processEvents();
     if (!own->playing() || !enemy->isEnabled()) {
@@ -151,7 +151,7 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    const QRect cell = BoardGrid::cellRect(CellAddress::fromColumn(4, 5)); // E5, amid its neighbours
+    const QRect cell = BoardGrid::cellRect(CellAddress{4, 4}); // E5, amid its neighbours
     std::vector<Target> targets{
         // A shot on the own board: Water to Miss and back.
         {"own-board", own->grid(), cell.center(), Qt::LeftButton, squareInWindow(own->grid(), cell), {}, {}},

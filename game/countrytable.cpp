@@ -1,5 +1,4 @@
 #include "game/countrytable.h"
-#include "ui/pictures.h"
 
 const std::array<CountryEntry, CountryCount> &CountryTable()
 {
@@ -22,14 +21,6 @@ const CountryEntry *countryAt(int index)
     if (index < 0 || index >= CountryCount)
         return nullptr;
     return &CountryTable()[index];
-}
-
-QPixmap flagPicture(int index, QSize size, qreal devicePixelRatio)
-{
-    const CountryEntry *entry = countryAt(index);
-    if (!entry)
-        return {};
-    return Pictures::svg(entry->flagFile, size, devicePixelRatio, Qt::IgnoreAspectRatio);
 }
 
 QString countryCaption(int index)

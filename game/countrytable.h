@@ -1,5 +1,4 @@
 #pragma once
-#include <QPixmap>
 #include <QString>
 #include <array>
 
@@ -17,10 +16,6 @@ const std::array<CountryEntry, CountryCount> &CountryTable();
 
 // nullptr for an index outside 0 to 8.
 const CountryEntry *countryAt(int index);
-
-// The flag of entry `index` rendered once at `size` (device-independent
-// pixels) for the given device pixel ratio; a null pixmap outside 0 to 8.
-QPixmap flagPicture(int index, QSize size, qreal devicePixelRatio = 1.0);
 
 // The caption a board shows for `index`: the entry's caption, or "PAÍS".
 QString countryCaption(int index);

@@ -1,53 +1,25 @@
 #include "game/rules.h"
 
-CellLook lookOf(const CellState &cell)
+Mark ownBoardClick(Mark mark, Phase phase, int &shipCount)
 {
-    if (cell.colour == ColorWater && !cell.opaque) return CellLook::Water;
-    if (cell.colour == ColorShip && cell.opaque) return CellLook::Ship;
-    if (cell.colour == ColorMiss && cell.opaque) return CellLook::Miss;
-    if (cell.colour == ColorHit && cell.opaque) return CellLook::Hit;
-    if (cell.colour == ColorMiss && !cell.opaque) return CellLook::Cleared;
-    return CellLook::Other;
-}
-
-CellState stateOf(CellLook look)
-{
-    switch (look) {
-    case CellLook::Ship: return {ColorShip, true};
-    case CellLook::Miss: return {ColorMiss, true};
-    case CellLook::Hit: return {ColorHit, true};
-    case CellLook::Cleared: return {ColorMiss, false};
-    case CellLook::Water:
-    case CellLook::Other: break;
-    }
-    return {ColorWater, false};
-}
-
-CellState ownBoardClick(CellState cell, bool playing, int &shipCount)
-{
-    cell.opaque = true;
-    if (!playing) {
-        if (cell.colour == ColorWater) {
-            cell.colour = ColorShip;
-            ++shipCount;
-        } else if (cell.colour == ColorShip) {
-            cell.colour = ColorWater;
-            cell.opaque = false;
-            --shipCount;
+    if (phase == Phase::Placing) {
+        switch (mark) {
+        case Mark::Water: ++shipCount; return Mark::Ship;
+        case Mark::Ship: --shipCount; return Mark::Water;
+        case Mark::Cleared: return Mark::Miss; // the same white, filled in
+        case Mark::Miss:
+        case Mark::Hit: break;
         }
-        return cell;
+        return mark;
     }
-    if (cell.colour == ColorWater) {
-        cell.colour = ColorMiss;
-    } else if (cell.colour == ColorMiss) {
-        cell.colour = ColorWater;
-        cell.opaque = false;
-    } else if (cell.colour == ColorShip) {
-        cell.colour = ColorHit;
-    } else if (cell.colour == ColorHit) {
-        cell.colour = ColorShip;
+    switch (mark) {
+    case Mark::Water: return Mark::Miss;
+    case Mark::Miss:
+    case Mark::Cleared: return Mark::Water;
+    case Mark::Ship: return Mark::Hit;
+    case Mark::Hit: return Mark::Ship;
     }
-    return cell;
+    return mark;
 }
 
 bool fleetComplete(int shipCount)
@@ -66,12 +38,12 @@ AttackMode afterChoice(AttackMode mode, PopupChoice choice)
     return mode;
 }
 
-CellState markAttack(CellState, AttackMode mode)
+Mark markAttack(AttackMode mode)
 {
     switch (mode) {
-    case AttackMode::Positive: return {ColorHit, true};
-    case AttackMode::Negative: return {ColorMiss, true};
+    case AttackMode::Positive: return Mark::Hit;
+    case AttackMode::Negative: return Mark::Miss;
     case AttackMode::None: break;
     }
-    return {ColorMiss, false};
+    return Mark::Cleared;
 }

@@ -6,9 +6,12 @@
 // The number of ship cells a fleet must have.
 inline constexpr int FleetCells = 17;
 
+// The own board is first drawn (Placing), then marked with the opponent's shots (Playing).
+enum class Phase { Placing, Playing };
+
 // A click on a cell of the own board. `shipCount` counts Ship cells while
 // placing; it does not change in play.
-CellState ownBoardClick(CellState cell, bool playing, int &shipCount);
+Mark ownBoardClick(Mark mark, Phase phase, int &shipCount);
 
 // Whether "JUGAR" is enabled: exactly at a full fleet.
 bool fleetComplete(int shipCount);
@@ -20,4 +23,4 @@ enum class PopupChoice { Negative, Positive, Cancel, Dismissed };
 AttackMode afterChoice(AttackMode mode, PopupChoice choice);
 
 // A marked enemy cell: the mode alone decides, whatever the cell showed.
-CellState markAttack(CellState cell, AttackMode mode);
+Mark markAttack(AttackMode mode);

@@ -9,7 +9,7 @@ bool SplashAnimation::tickFade()
         return false;
     }
     fadeLevel -= 10;
-    titleColour = QColor(fadeLevel, fadeLevel, fadeLevel);
+    titleGrey = fadeLevel;
     return true;
 }
 
@@ -30,8 +30,7 @@ bool SplashAnimation::tickBars()
         crossingVisible = true;
         crossing.moveLeft(verticalBar.left());
         crossing.setWidth(verticalBar.width());
-        verticalColour = QColor(0, 0, 255);
-        horizontalColour = QColor(0, 0, 255);
+        barsCrossed = true;
     }
     return true;
 }

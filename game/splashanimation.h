@@ -1,5 +1,4 @@
 #pragma once
-#include <QColor>
 #include <QRect>
 
 // The splash's animation, one fixed step per tick whatever the time between
@@ -13,7 +12,7 @@ public:
     bool tickBars();
 
     int fadeLevel = 250;
-    QColor titleColour{0, 0, 0}; // black until the first fade tick
+    int titleGrey = 0; // black until the first fade tick, then fadeLevel
     bool fadeRunning = true;
     bool barsRunning = true;
 
@@ -21,6 +20,6 @@ public:
     QRect horizontalBar{7800, 3240, 15, 495};
     QRect crossing{960, 3240, 15, 495};
     bool crossingVisible = false;
-    QColor verticalColour{64, 64, 64};
-    QColor horizontalColour{0, 192, 192};
+    // Once the bars cross, both take the crossing's blue.
+    bool barsCrossed = false;
 };

@@ -28,11 +28,11 @@ class TestEnemyBoard : public QObject
                 enemy->setEnabled(true);
         }
         // Clicks a cell and answers the pop-up with `item` ("" dismisses it).
-        CellLook mark(CellAddress at, const QString &item)
+        Mark mark(CellAddress at, const QString &item)
         {
             chooseNextPopup(item);
             clickCell(enemy->grid(), at);
-            return enemy->grid()->look(at);
+            return enemy->grid()->mark(at);
         }
     };
 
@@ -62,8 +62,8 @@ private Q_SLOTS:
         QStringList items;
         QPoint shownAt;
         chooseNextPopup(QString(), &items, &shownAt);
-        QCursor::setPos(f.enemy->grid()->mapToGlobal(BoardGrid::cellRect({2, 2}).center()));
-        clickCell(f.enemy->grid(), {2, 2});
+        QCursor::setPos(f.enemy->grid()->mapToGlobal(BoardGrid::cellRect({2, 1}).center()));
+        clickCell(f.enemy->grid(), {2, 1});
         QCOMPARE(items, QStringList({"Ataque Negativo", "Ataque Positivo", "-", "Cancelar"}));
         QCOMPARE(f.enemy->popupMenu()->activeAction(), nullptr);
         Q_UNUSED(shownAt); // offscreen has no real pointer to compare with
@@ -72,27 +72,27 @@ private Q_SLOTS:
     void modeTable()
     {
         Fixture f;
-        QCOMPARE(f.mark({0, 1}, ""), CellLook::Miss); // the mode starts Negative
-        QCOMPARE(f.mark({0, 2}, "Ataque Positivo"), CellLook::Hit);
-        QCOMPARE(f.mark({0, 3}, ""), CellLook::Hit); // the mode lasts
+        QCOMPARE(f.mark({0, 0}, ""), Mark::Miss); // the mode starts Negative
+        QCOMPARE(f.mark({0, 1}, "Ataque Positivo"), Mark::Hit);
+        QCOMPARE(f.mark({0, 2}, ""), Mark::Hit); // the mode lasts
         QCOMPARE(f.enemy->attackMode(), AttackMode::Positive);
-        QCOMPARE(f.mark({0, 2}, "Ataque Negativo"), CellLook::Miss); // a hit re-marked as a miss
-        QCOMPARE(f.mark({0, 2}, "Ataque Positivo"), CellLook::Hit); // and back
-        QCOMPARE(f.mark({0, 4}, "Cancelar"), CellLook::Cleared);
+        QCOMPARE(f.mark({0, 1}, "Ataque Negativo"), Mark::Miss); // a hit re-marked as a miss
+        QCOMPARE(f.mark({0, 1}, "Ataque Positivo"), Mark::Hit); // and back
+        QCOMPARE(f.mark({0, 3}, "Cancelar"), Mark::Cleared);
         QCOMPARE(f.enemy->attackMode(), AttackMode::None);
-        QCOMPARE(f.mark({0, 5}, ""), CellLook::Cleared);
-        QCOMPARE(f.mark({0, 2}, ""), CellLook::Cleared); // a hit taken back
-        QCOMPARE(f.mark({0, 5}, "Ataque Negativo"), CellLook::Miss);
+        QCOMPARE(f.mark({0, 4}, ""), Mark::Cleared);
+        QCOMPARE(f.mark({0, 1}, ""), Mark::Cleared); // a hit taken back
+        QCOMPARE(f.mark({0, 4}, "Ataque Negativo"), Mark::Miss);
         // The cells marked before keep their looks.
-        QCOMPARE(f.enemy->grid()->look({0, 1}), CellLook::Miss);
-        QCOMPARE(f.enemy->grid()->look({0, 3}), CellLook::Hit);
+        QCOMPARE(f.enemy->grid()->mark({0, 0}), Mark::Miss);
+        QCOMPARE(f.enemy->grid()->mark({0, 2}), Mark::Hit);
     }
 
     void disabledWindowIgnoresEverything()
     {
         Fixture f(false);
-        QTest::mouseClick(f.enemy->grid(), Qt::LeftButton, Qt::NoModifier, BoardGrid::cellRect({1, 1}).center());
-        QCOMPARE(f.enemy->grid()->look({1, 1}), CellLook::Water);
+        QTest::mouseClick(f.enemy->grid(), Qt::LeftButton, Qt::NoModifier, BoardGrid::cellRect({1, 0}).center());
+        QCOMPARE(f.enemy->grid()->mark({1, 0}), Mark::Water);
         QVERIFY(!QApplication::activePopupWidget());
         QTest::mouseClick(f.enemy->gameButton(), Qt::LeftButton);
         QVERIFY(!f.flow.existing(WindowId::Country));
@@ -114,16 +114,16 @@ private Q_SLOTS:
         Fixture f(false);
         QTest::mouseClick(f.own->findChild<QPushButton *>("cmdContinue"), Qt::LeftButton);
         for (int i = 0; i < 17; ++i)
-            clickCell(f.own->grid(), CellAddress::fromColumn(i / 10, i % 10 + 1));
+            clickCell(f.own->grid(), CellAddress::fromReadingOrder(i));
         QTest::mouseClick(f.own->gameButton(), Qt::LeftButton);
         QVERIFY(f.enemy->isEnabled());
-        QCOMPARE(f.mark({3, 3}, "Ataque Positivo"), CellLook::Hit);
+        QCOMPARE(f.mark({3, 2}, "Ataque Positivo"), Mark::Hit);
     }
 
     void closeGuardKeepsWindowAndMarks()
     {
         Fixture f;
-        f.mark({4, 4}, "Ataque Positivo");
+        f.mark({4, 3}, "Ataque Positivo");
         for (int attempt = 0; attempt < 2; ++attempt) {
             auto seen = answerNextMessage(QMessageBox::Ok);
             QVERIFY(!f.enemy->close());
@@ -135,7 +135,7 @@ private Q_SLOTS:
         }
         QVERIFY(f.enemy->isVisible());
         QVERIFY(f.enemy->isEnabled());
-        QCOMPARE(f.enemy->grid()->look({4, 4}), CellLook::Hit);
+        QCOMPARE(f.enemy->grid()->mark({4, 3}), Mark::Hit);
         QCOMPARE(f.enemy->attackMode(), AttackMode::Positive);
         QCOMPARE(f.flow.existing(WindowId::EnemyBoard), f.enemy);
     }

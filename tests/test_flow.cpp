@@ -38,7 +38,7 @@ class TestFlow : public QObject
         {
             QTest::mouseClick(own()->findChild<QPushButton *>("cmdContinue"), Qt::LeftButton);
             for (int i = 0; i < 17; ++i)
-                clickCell(own()->grid(), CellAddress::fromColumn(i / 10, i % 10 + 1));
+                clickCell(own()->grid(), CellAddress::fromReadingOrder(i));
             QTest::mouseClick(own()->gameButton(), Qt::LeftButton);
         }
     };
@@ -149,8 +149,8 @@ private Q_SLOTS:
         f.play(0, 2);
         f.startPlayOnOwnBoard();
         chooseNextPopup("Ataque Positivo");
-        clickCell(f.enemy()->grid(), {5, 5});
-        QCOMPARE(f.enemy()->grid()->look({5, 5}), CellLook::Hit);
+        clickCell(f.enemy()->grid(), {5, 4});
+        QCOMPARE(f.enemy()->grid()->mark({5, 4}), Mark::Hit);
         f.flow.show(WindowId::Tracker);
         f.flow.existing<SunkShipTracker>(WindowId::Tracker)->checkBox(7)->setChecked(true);
         f.flow.unload(WindowId::Tracker);
@@ -169,7 +169,7 @@ private Q_SLOTS:
         flushDeletes();
         QVERIFY(!f.country());
         QCOMPARE(f.ended.count(), 0);
-        QCOMPARE(f.enemy()->grid()->look({5, 5}), CellLook::Hit);
+        QCOMPARE(f.enemy()->grid()->mark({5, 4}), Mark::Hit);
         QVERIFY(f.own()->playing());
 
         // Its "¡JUGAR!" starts a new game: both boards as at their first creation.
@@ -180,14 +180,14 @@ private Q_SLOTS:
         QCOMPARE(f.own()->countryCaption()->text(), QStringLiteral("ITALIA"));
         QCOMPARE(f.enemy()->countryCaption()->text(), QStringLiteral("FRANCIA"));
         QVERIFY(!f.own()->playing());
-        QCOMPARE(f.own()->shipCells(), 0);
+        QCOMPARE(f.own()->shipCount(), 0);
         QVERIFY(f.own()->instructionsPanel()->isVisible());
         QVERIFY(!f.enemy()->isEnabled());
         QCOMPARE(f.enemy()->attackMode(), AttackMode::Negative);
         for (int row = 0; row < 10; ++row) {
-            for (int index = 0; index < 10; ++index) {
-                QCOMPARE(f.own()->grid()->look({row, index}), CellLook::Water);
-                QCOMPARE(f.enemy()->grid()->look({row, index}), CellLook::Water);
+            for (int column = 0; column < 10; ++column) {
+                QCOMPARE(f.own()->grid()->mark({row, column}), Mark::Water);
+                QCOMPARE(f.enemy()->grid()->mark({row, column}), Mark::Water);
             }
         }
         // The open tracker shows the cleared flags and never writes the old ticks back.

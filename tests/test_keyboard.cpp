@@ -21,7 +21,7 @@
 #include <QTest>
 #include <QTimer>
 
-Q_DECLARE_METATYPE(CellLook)
+Q_DECLARE_METATYPE(Mark)
 
 #ifdef ONDAMAR_QPA_ACCESSIBILITY
 #include <QtGui/private/qguiapplication_p.h>
@@ -90,7 +90,7 @@ QList<CellAddress> fleetCells()
     QList<CellAddress> cells;
     for (int ship = 0; ship < FleetLengths.size(); ++ship) {
         for (int column = 1; column <= FleetLengths[ship]; ++column)
-            cells << CellAddress::fromColumn(2 * ship, column);
+            cells << CellAddress{2 * ship, column - 1};
     }
     return cells;
 }
@@ -179,7 +179,7 @@ private Q_SLOTS:
         BoardGrid *grid = own->grid();
         QCOMPARE(focused(), grid);
         QVERIFY(grid->showsFocusFrame());
-        QCOMPARE(grid->cursorCell(), CellAddress({0, 1}));
+        QCOMPARE(grid->cursorCell(), CellAddress({0, 0}));
 
         // Each ship from column 1, then two rows down for the next.
         for (int length : FleetLengths) {
@@ -192,11 +192,11 @@ private Q_SLOTS:
             key(Qt::Key_Down);
             key(Qt::Key_Down);
         }
-        QCOMPARE(own->shipCells(), 17);
+        QCOMPARE(own->shipCount(), 17);
         for (int row = 0; row < 10; ++row) {
-            for (int index = 0; index < 10; ++index) {
-                const CellAddress at{row, index};
-                QCOMPARE(grid->look(at), fleetCells().contains(at) ? CellLook::Ship : CellLook::Water);
+            for (int column = 0; column < 10; ++column) {
+                const CellAddress at{row, column};
+                QCOMPARE(grid->mark(at), fleetCells().contains(at) ? Mark::Ship : Mark::Water);
             }
         }
 
@@ -248,12 +248,12 @@ private Q_SLOTS:
         key(Qt::Key_Home, Qt::ControlModifier);
         QVERIFY(own->showsFocusFrame());
         key(Qt::Key_Space);
-        QCOMPARE(own->look({0, 1}), CellLook::Hit);
+        QCOMPARE(own->mark({0, 0}), Mark::Hit);
         key(Qt::Key_End, Qt::ControlModifier);
         key(Qt::Key_Return);
-        QCOMPARE(own->look({9, 0}), CellLook::Miss);
+        QCOMPARE(own->mark({9, 9}), Mark::Miss);
         key(Qt::Key_Enter, Qt::KeypadModifier);
-        QCOMPARE(own->look({9, 0}), CellLook::Water);
+        QCOMPARE(own->mark({9, 9}), Mark::Water);
 
         // The enemy board: its button first, then its grid.
         p.enemy->activateWindow();
@@ -265,14 +265,14 @@ private Q_SLOTS:
         QVERIFY(enemy->showsFocusFrame());
         for (Qt::Key k : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right})
             key(k);
-        const CellAddress c3{2, 3};
+        const CellAddress c3{2, 2};
         QCOMPARE(enemy->cursorCell(), c3);
 
         // The pop-up opens on the cell, not at the pointer.
         QPoint shownAt;
         chooseNextPopup(QStringLiteral("Ataque Positivo"), nullptr, &shownAt);
         key(Qt::Key_Space);
-        QCOMPARE(enemy->look(c3), CellLook::Hit);
+        QCOMPARE(enemy->mark(c3), Mark::Hit);
         QVERIFY(QRect(enemy->mapToGlobal(BoardGrid::cellRect(c3).topLeft()), BoardGrid::cellRect(c3).size())
                     .contains(shownAt));
         QCOMPARE(focused(), enemy);
@@ -283,7 +283,7 @@ private Q_SLOTS:
         key(Qt::Key_Right);
         answerPopupWithKeys({Qt::Key_Down, Qt::Key_Return});
         key(Qt::Key_Return);
-        QCOMPARE(enemy->look({2, 4}), CellLook::Miss);
+        QCOMPARE(enemy->mark({2, 3}), Mark::Miss);
         QCOMPARE(p.enemy->attackMode(), AttackMode::Negative);
         QTest::qWait(50);
         QCOMPARE(clicks.count(), 1);
@@ -293,8 +293,8 @@ private Q_SLOTS:
         key(Qt::Key_Right);
         chooseNextPopup(QString());
         key(Qt::Key_Space);
-        QCOMPARE(enemy->look({2, 5}), CellLook::Miss);
-        QCOMPARE(p.own->grid()->look({0, 1}), CellLook::Hit); // the own board keeps its marks
+        QCOMPARE(enemy->mark({2, 4}), Mark::Miss);
+        QCOMPARE(p.own->grid()->mark({0, 0}), Mark::Hit); // the own board keeps its marks
     }
 
     void cursorMoves_data()
@@ -304,13 +304,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("control");
         QTest::addColumn<CellAddress>("to");
 
-        const auto cell = [](char row, int column) { return CellAddress::fromColumn(row - 'A', column); };
+        const auto cell = [](char row, int column) { return CellAddress{row - 'A', column - 1}; };
         QTest::newRow("left stops at column 1") << cell('A', 1) << int(Qt::Key_Left) << false << cell('A', 1);
         QTest::newRow("up stops at row A") << cell('A', 1) << int(Qt::Key_Up) << false << cell('A', 1);
         QTest::newRow("right stops at column 10") << cell('A', 10) << int(Qt::Key_Right) << false << cell('A', 10);
         QTest::newRow("down stops at row J") << cell('J', 4) << int(Qt::Key_Down) << false << cell('J', 4);
-        QTest::newRow("right from 9 reaches 10, index 0") << cell('A', 9) << int(Qt::Key_Right) << false
-                                                          << CellAddress{0, 0};
+        QTest::newRow("right from 9 reaches 10") << cell('A', 9) << int(Qt::Key_Right) << false << cell('A', 10);
         QTest::newRow("left from 10 reaches 9") << cell('A', 10) << int(Qt::Key_Left) << false << cell('A', 9);
         QTest::newRow("down in column 10") << cell('A', 10) << int(Qt::Key_Down) << false << cell('B', 10);
         QTest::newRow("up") << cell('E', 7) << int(Qt::Key_Up) << false << cell('D', 7);
@@ -331,8 +330,8 @@ private Q_SLOTS:
         QTest::keyClick(f.grid, Qt::Key(key), control ? Qt::ControlModifier : Qt::NoModifier);
         QCOMPARE(f.grid->cursorCell(), to);
         for (int row = 0; row < 10; ++row) {
-            for (int index = 0; index < 10; ++index)
-                QCOMPARE(f.grid->look({row, index}), CellLook::Water); // moving marks nothing
+            for (int column = 0; column < 10; ++column)
+                QCOMPARE(f.grid->mark({row, column}), Mark::Water); // moving marks nothing
         }
     }
 
@@ -349,7 +348,7 @@ private Q_SLOTS:
         QFETCH(int, key);
         QFETCH(Qt::KeyboardModifiers, modifiers);
         LoneGrid f;
-        const CellAddress at{3, 0};
+        const CellAddress at{3, 9};
         f.grid->setCursorCell(at);
         QSignalSpy pressed(f.grid, &BoardGrid::cellPressed);
         QSignalSpy released(f.grid, &BoardGrid::cellReleased);
@@ -369,7 +368,7 @@ private Q_SLOTS:
         QCOMPARE(clicked.count(), 1);
         QCOMPARE(clicked.at(0).at(0).value<CellAddress>(), at);
         QVERIFY(!borderDuringClick);
-        QCOMPARE(f.grid->look(at), CellLook::Water); // the border is no look
+        QCOMPARE(f.grid->mark(at), Mark::Water); // the border is no look
 
         // Held down, the key repeats: still one click.
         const auto text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
@@ -393,9 +392,9 @@ private Q_SLOTS:
         other.show();
         QSignalSpy clicked(f.grid, &BoardGrid::cellClicked);
         QTest::keyPress(f.grid, Qt::Key_Space);
-        QVERIFY(f.grid->hasBorder({0, 1}));
+        QVERIFY(f.grid->hasBorder({0, 0}));
         other.setFocus(Qt::TabFocusReason);
-        QVERIFY(!f.grid->hasBorder({0, 1}));
+        QVERIFY(!f.grid->hasBorder({0, 0}));
         QTest::keyRelease(f.grid, Qt::Key_Space);
         QCOMPARE(clicked.count(), 0);
     }
@@ -415,20 +414,20 @@ private Q_SLOTS:
         QVERIFY(!grid->showsFocusFrame());
         QCOMPARE(grid->grab().toImage(), before);
 
-        clickCell(grid, {4, 4});
+        clickCell(grid, {4, 3});
         QVERIFY(!grid->showsFocusFrame());
-        QVERIFY(!frameSeenOn(grid, {4, 4}));
+        QVERIFY(!frameSeenOn(grid, {4, 3}));
 
         // A key shows the cursor where the mouse clicked last; the next click hides it.
         key(Qt::Key_Left);
         QVERIFY(grid->showsFocusFrame());
-        QCOMPARE(grid->cursorCell(), CellAddress({4, 3}));
-        QVERIFY(frameSeenOn(grid, {4, 3}));
-        clickCell(grid, {6, 6});
+        QCOMPARE(grid->cursorCell(), CellAddress({4, 2}));
+        QVERIFY(frameSeenOn(grid, {4, 2}));
+        clickCell(grid, {6, 5});
         QVERIFY(!grid->showsFocusFrame());
-        QVERIFY(!frameSeenOn(grid, {6, 6}));
-        QVERIFY(!frameSeenOn(grid, {4, 3}));
-        QCOMPARE(grid->look({6, 6}), CellLook::Ship);
+        QVERIFY(!frameSeenOn(grid, {6, 5}));
+        QVERIFY(!frameSeenOn(grid, {4, 2}));
+        QCOMPARE(grid->mark({6, 5}), Mark::Ship);
 
         // Tab back into the grid shows it again.
         key(Qt::Key_Tab);
@@ -469,9 +468,9 @@ private Q_SLOTS:
             QCOMPARE(table->child(place.y() * 10 + place.x()), cell);
             QCOMPARE(table->childAt(cell->rect().center().x(), cell->rect().center().y()), cell);
         }
-        // Where the grid really draws A10: index 0 of row A.
+        // Where the grid really draws A10.
         QAccessibleInterface *a10 = cells->cellAt(0, 9);
-        const QRect drawn = BoardGrid::cellRect({0, 0});
+        const QRect drawn = BoardGrid::cellRect({0, 9});
         QCOMPARE(a10->rect(), QRect(own->grid()->mapToGlobal(drawn.topLeft()), drawn.size()));
 
         // The rest of the window reads as it shows.
@@ -485,24 +484,24 @@ private Q_SLOTS:
 
     void cellStatesInSpanish_data()
     {
-        QTest::addColumn<CellLook>("look");
+        QTest::addColumn<Mark>("look");
         QTest::addColumn<QString>("text");
-        QTest::newRow("Ship") << CellLook::Ship << "barco";
-        QTest::newRow("Miss") << CellLook::Miss << "agua marcada";
-        QTest::newRow("Hit") << CellLook::Hit << "tocado";
-        QTest::newRow("Cleared") << CellLook::Cleared << "borrado";
+        QTest::newRow("Ship") << Mark::Ship << "barco";
+        QTest::newRow("Miss") << Mark::Miss << "agua marcada";
+        QTest::newRow("Hit") << Mark::Hit << "tocado";
+        QTest::newRow("Cleared") << Mark::Cleared << "borrado";
     }
     void cellStatesInSpanish()
     {
-        QFETCH(CellLook, look);
+        QFETCH(Mark, look);
         QFETCH(QString, text);
         LoneGrid f;
         QAccessibleInterface *j10 = accessibleOf(f.grid)->tableInterface()->cellAt(9, 9);
         announcements.clear();
-        f.grid->setCell({9, 0}, stateOf(look));
+        f.grid->model()->setMark({9, 9}, look);
         QCOMPARE(j10->text(QAccessible::Description), text);
         QCOMPARE(j10->text(QAccessible::Value), text);
-        f.grid->setCell({9, 0}, stateOf(CellLook::Water));
+        f.grid->model()->setMark({9, 9}, Mark::Water);
         QCOMPARE(j10->text(QAccessible::Description), QStringLiteral("agua"));
 #ifdef ONDAMAR_QPA_ACCESSIBILITY
         QCOMPARE(namesOf(QAccessible::DescriptionChanged), QStringList({"J10", "J10"}));

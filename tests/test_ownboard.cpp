@@ -18,7 +18,7 @@ QList<CellAddress> firstCells(int count)
 {
     QList<CellAddress> cells;
     for (int i = 0; i < count; ++i)
-        cells << CellAddress::fromColumn(i / 10, i % 10 + 1);
+        cells << CellAddress::fromReadingOrder(i);
     return cells;
 }
 
@@ -85,13 +85,13 @@ private Q_SLOTS:
     {
         Fixture f(false);
         // A real click at a cell's place lands on the panel, not the cell.
-        const QPoint cellInClient = BoardGrid::cellRect({3, 3}).center() + f.board->grid()->pos();
+        const QPoint cellInClient = BoardGrid::cellRect({3, 2}).center() + f.board->grid()->pos();
         QWidget *hit = f.board->clientArea()->childAt(cellInClient);
         QVERIFY(hit);
         QVERIFY(hit == f.board->instructionsPanel() || f.board->instructionsPanel()->isAncestorOf(hit));
         QTest::mouseClick(hit, Qt::LeftButton, Qt::NoModifier, hit->mapFrom(f.board->clientArea(), cellInClient));
-        QCOMPARE(f.board->grid()->look({3, 3}), CellLook::Water);
-        QCOMPARE(f.board->shipCells(), 0);
+        QCOMPARE(f.board->grid()->mark({3, 2}), Mark::Water);
+        QCOMPARE(f.board->shipCount(), 0);
 
         QTest::mouseClick(f.board->findChild<QPushButton *>(QStringLiteral("cmdContinue")), Qt::LeftButton);
         QVERIFY(!f.board->instructionsPanel()->isVisible());
@@ -102,16 +102,16 @@ private Q_SLOTS:
     {
         Fixture f;
         f.place(16);
-        QCOMPARE(f.board->shipCells(), 16);
+        QCOMPARE(f.board->shipCount(), 16);
         QVERIFY(!f.jugar()->isEnabled());
         clickCell(f.board->grid(), firstCells(17).last());
-        QCOMPARE(f.board->shipCells(), 17);
+        QCOMPARE(f.board->shipCount(), 17);
         QVERIFY(f.jugar()->isEnabled());
-        clickCell(f.board->grid(), {5, 5});
-        QCOMPARE(f.board->shipCells(), 18);
+        clickCell(f.board->grid(), {5, 4});
+        QCOMPARE(f.board->shipCount(), 18);
         QVERIFY(!f.jugar()->isEnabled());
-        clickCell(f.board->grid(), {0, 1}); // taking one of 18 back
-        QCOMPARE(f.board->shipCells(), 17);
+        clickCell(f.board->grid(), {0, 0}); // taking one of 18 back
+        QCOMPARE(f.board->shipCount(), 17);
         QVERIFY(f.jugar()->isEnabled());
     }
 
@@ -121,7 +121,7 @@ private Q_SLOTS:
         // A diagonal and a touching block, not ships of the right sizes.
         for (int i = 0; i < 10; ++i)
             clickCell(f.board->grid(), {i, i});
-        for (CellAddress at : {CellAddress{0, 5}, {0, 6}, {1, 5}, {1, 6}, {2, 5}, {2, 6}, {3, 5}})
+        for (CellAddress at : {CellAddress{0, 4}, {0, 5}, {1, 4}, {1, 5}, {2, 4}, {2, 5}, {3, 4}})
             clickCell(f.board->grid(), at);
         QVERIFY(f.jugar()->isEnabled());
     }
@@ -138,22 +138,22 @@ private Q_SLOTS:
         QVERIFY(enemy->isEnabled());
 
         BoardGrid *grid = f.board->grid();
-        clickCell(grid, {9, 9}); // water
-        QCOMPARE(grid->look({9, 9}), CellLook::Miss);
+        clickCell(grid, {9, 8}); // water
+        QCOMPARE(grid->mark({9, 8}), Mark::Miss);
         QVERIFY(f.jugar()->isEnabled());
-        clickCell(grid, {0, 1}); // ship
-        QCOMPARE(grid->look({0, 1}), CellLook::Hit);
-        clickCell(grid, {0, 1});
-        QCOMPARE(grid->look({0, 1}), CellLook::Ship);
-        clickCell(grid, {9, 9});
-        QCOMPARE(grid->look({9, 9}), CellLook::Water);
-        QCOMPARE(f.board->shipCells(), 17);
+        clickCell(grid, {0, 0}); // ship
+        QCOMPARE(grid->mark({0, 0}), Mark::Hit);
+        clickCell(grid, {0, 0});
+        QCOMPARE(grid->mark({0, 0}), Mark::Ship);
+        clickCell(grid, {9, 8});
+        QCOMPARE(grid->mark({9, 8}), Mark::Water);
+        QCOMPARE(f.board->shipCount(), 17);
 
         // Pressing it again keeps play and changes no cell.
         QTest::mouseClick(f.jugar(), Qt::LeftButton);
         QVERIFY(f.board->playing());
         QVERIFY(!f.jugar()->isEnabled());
-        QCOMPARE(grid->look({0, 1}), CellLook::Ship);
+        QCOMPARE(grid->mark({0, 0}), Mark::Ship);
     }
 
     void closeQuestionNoKeepsEverything()
@@ -169,7 +169,7 @@ private Q_SLOTS:
         QCOMPARE(seen->buttons, QList<QMessageBox::StandardButton>({QMessageBox::Yes, QMessageBox::No}));
         QCOMPARE(seen->defaultButton, QMessageBox::Yes);
         QVERIFY(f.board->isVisible());
-        QCOMPARE(f.board->shipCells(), 3);
+        QCOMPARE(f.board->shipCount(), 3);
         QCOMPARE(f.ended.count(), 0);
     }
 

@@ -15,15 +15,15 @@ private Q_SLOTS:
     void fadeLevels()
     {
         SplashAnimation a;
-        QCOMPARE(a.titleColour, QColor(0, 0, 0)); // black until the first tick
+        QCOMPARE(a.titleGrey, 0); // black until the first tick
         for (int tick = 1; tick <= 25; ++tick) {
             QVERIFY(a.tickFade());
             QCOMPARE(a.fadeLevel, 250 - 10 * tick);
-            QCOMPARE(a.titleColour, QColor(a.fadeLevel, a.fadeLevel, a.fadeLevel));
+            QCOMPARE(a.titleGrey, a.fadeLevel);
         }
         QVERIFY(!a.tickFade()); // tick 26 finds 0 and stops
         QVERIFY(!a.fadeRunning);
-        QCOMPARE(a.titleColour, QColor(0, 0, 0));
+        QCOMPARE(a.titleGrey, 0);
     }
 
     void barsAfterKTicks()
@@ -36,8 +36,7 @@ private Q_SLOTS:
             QCOMPARE(a.horizontalBar.x() + a.horizontalBar.width(), 7815);
             // The crossing comes on tick 35 and stays.
             QCOMPARE(a.crossingVisible, k >= 35);
-            QCOMPARE(a.verticalColour, k >= 35 ? QColor(0, 0, 255) : QColor(64, 64, 64));
-            QCOMPARE(a.horizontalColour, k >= 35 ? QColor(0, 0, 255) : QColor(0, 192, 192));
+            QCOMPARE(a.barsCrossed, k >= 35);
         }
         QCOMPARE(a.verticalBar.height(), 4815);
         QCOMPARE(a.horizontalBar.left(), -200);

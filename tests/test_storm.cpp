@@ -357,13 +357,13 @@ private:
     {
         OwnBoardWindow *mine = qobject_cast<OwnBoardWindow *>(board);
         if (mine && !mine->playing() && random.percent(75)) {
-            const int ships = mine->shipCells();
-            const CellLook wanted = ships < FleetCells ? CellLook::Water : CellLook::Ship;
+            const int ships = mine->shipCount();
+            const Mark wanted = ships < FleetCells ? Mark::Water : Mark::Ship;
             QList<CellAddress> candidates;
             for (int row = 0; row < 10; ++row) {
-                for (int index = 0; index < 10; ++index) {
-                    if (ships == FleetCells || mine->grid()->look({row, index}) == wanted)
-                        candidates << CellAddress{row, index};
+                for (int column = 0; column < 10; ++column) {
+                    if (ships == FleetCells || mine->grid()->mark({row, column}) == wanted)
+                        candidates << CellAddress{row, column};
                 }
             }
             if (!candidates.isEmpty())
@@ -487,7 +487,7 @@ private:
                 add(25, [&, mine] { return clickOn(WindowId::OwnBoard, mine->findChild<QPushButton *>("cmdContinue"), "\"CONTINUAR\""); });
             add(35, [&] { return cellEvent(random, StormEvent::Click, WindowId::OwnBoard, randomButton(random, 90)); });
             add(2, [&] { return cellEvent(random, StormEvent::DoubleClick, WindowId::OwnBoard, Qt::LeftButton); });
-            add(!mine->playing() && mine->shipCells() == FleetCells ? 30 : 3,
+            add(!mine->playing() && mine->shipCount() == FleetCells ? 30 : 3,
                 [&, mine] { return clickOn(WindowId::OwnBoard, mine->gameButton(), "\"JUGAR\""); });
             add(5, [&] { return cellEvent(random, StormEvent::Press, WindowId::OwnBoard, randomButton(random, 60)); });
             add(2, [&] { return anywhere(random, StormEvent::Press, WindowId::OwnBoard, randomButton(random, 60)); });
@@ -773,8 +773,8 @@ private:
         // With every button up, no cell keeps the press border.
         for (BoardWindow *board : {static_cast<BoardWindow *>(mine), static_cast<BoardWindow *>(theirs)}) {
             for (int row = 0; board && m_held == Qt::NoButton && row < 10; ++row) {
-                for (int index = 0; index < 10; ++index) {
-                    const CellAddress at{row, index};
+                for (int column = 0; column < 10; ++column) {
+                    const CellAddress at{row, column};
                     if (board->grid()->hasBorder(at))
                         return broken("border", QStringLiteral("%1 cell %2 keeps its border with every button up")
                                                     .arg(board->objectName(), at.name()));
@@ -785,43 +785,43 @@ private:
             return broken("windows", QStringLiteral("one board exists without the other"));
 
         if (mine) {
-            std::array<int, 6> looks{};
+            std::array<int, MarkCount> looks{};
             for (int row = 0; row < 10; ++row) {
-                for (int index = 0; index < 10; ++index)
-                    ++looks[int(mine->grid()->look({row, index}))];
+                for (int column = 0; column < 10; ++column)
+                    ++looks[int(mine->grid()->mark({row, column}))];
             }
-            const int ships = looks[int(CellLook::Ship)], hits = looks[int(CellLook::Hit)];
-            if (looks[int(CellLook::Cleared)] || looks[int(CellLook::Other)])
+            const int ships = looks[int(Mark::Ship)], hits = looks[int(Mark::Hit)];
+            if (looks[int(Mark::Cleared)])
                 return broken("own looks", QStringLiteral("a cell of the own board is neither Water, Ship, Miss nor Hit"));
             if (!mine->playing()) {
-                if (looks[int(CellLook::Miss)] || hits)
+                if (looks[int(Mark::Miss)] || hits)
                     return broken("own looks", QStringLiteral("a Miss or Hit on the own board before play"));
-                if (mine->shipCells() != ships)
-                    return broken("ShipCells", QStringLiteral("ShipCells is %1 but %2 cells are Ship").arg(mine->shipCells()).arg(ships));
+                if (mine->shipCount() != ships)
+                    return broken("ShipCells", QStringLiteral("ShipCells is %1 but %2 cells are Ship").arg(mine->shipCount()).arg(ships));
                 if (mine->gameButton()->isEnabled() != (ships == FleetCells))
                     return broken("JUGAR", QStringLiteral("\"JUGAR\" is %1 at %2 ship cells")
                                                .arg(mine->gameButton()->isEnabled() ? "enabled" : "disabled")
                                                .arg(ships));
             } else {
-                if (mine->shipCells() != FleetCells)
-                    return broken("ShipCells", QStringLiteral("ShipCells is %1 in play").arg(mine->shipCells()));
+                if (mine->shipCount() != FleetCells)
+                    return broken("ShipCells", QStringLiteral("ShipCells is %1 in play").arg(mine->shipCount()));
                 if (ships + hits != FleetCells)
                     return broken("own looks", QStringLiteral("%1 Ship and %2 Hit cells in play").arg(ships).arg(hits));
             }
             if (mine->instructionsPanel()->isVisible() && (mine->playing() || ships))
                 return broken("own looks", QStringLiteral("a cell changed under the instructions panel"));
-            if (newGame && (mine->playing() || mine->shipCells() || !mine->instructionsPanel()->isVisible()))
+            if (newGame && (mine->playing() || mine->shipCount() || !mine->instructionsPanel()->isVisible()))
                 return broken("new game", QStringLiteral("the own board did not start afresh"));
         }
         if (theirs) {
             int marked = 0;
             for (int row = 0; row < 10; ++row) {
-                for (int index = 0; index < 10; ++index) {
-                    const CellLook look = theirs->grid()->look({row, index});
-                    if (look == CellLook::Ship || look == CellLook::Other)
+                for (int column = 0; column < 10; ++column) {
+                    const Mark look = theirs->grid()->mark({row, column});
+                    if (look == Mark::Ship)
                         return broken("enemy looks", QStringLiteral("enemy cell %1 is neither Water, Miss, Hit nor Cleared")
-                                                         .arg(CellAddress{row, index}.name()));
-                    marked += look != CellLook::Water;
+                                                         .arg(CellAddress{row, column}.name()));
+                    marked += look != Mark::Water;
                 }
             }
             if (theirs->isEnabled() != mine->playing())

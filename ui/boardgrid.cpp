@@ -104,8 +104,9 @@ bool isClickKey(int key)
 
 } // namespace
 
-BoardGrid::BoardGrid(QWidget *parent) : QWidget(parent)
+BoardGrid::BoardGrid(QWidget *parent) : QWidget(parent), m_model(new BoardModel(this))
 {
+    connect(m_model, &BoardModel::markChanged, this, &BoardGrid::markChanged);
     setObjectName(QStringLiteral("BoardGrid"));
     setGeometry(Twips::rect(LeftTwips, TopTwips, SideTwips, SideTwips));
     setFont(calibri(12));
@@ -115,17 +116,41 @@ BoardGrid::BoardGrid(QWidget *parent) : QWidget(parent)
     BoardGridAccessible::install();
 }
 
+void BoardGrid::setModel(BoardModel *model)
+{
+    if (model == m_model)
+        return;
+    m_model->disconnect(this);
+    if (m_model->parent() == this)
+        delete m_model;
+    m_model = model;
+    connect(m_model, &BoardModel::markChanged, this, &BoardGrid::markChanged);
+    update();
+}
+
+QColor BoardGrid::fillColour(Mark mark)
+{
+    switch (mark) {
+    case Mark::Ship: return {64, 64, 64};
+    case Mark::Miss: return {255, 255, 255};
+    case Mark::Hit: return {255, 0, 0};
+    case Mark::Water:
+    case Mark::Cleared: break;
+    }
+    return {};
+}
+
 QRect BoardGrid::cellRect(CellAddress at)
 {
-    return local(CellLeft + Pitch * (at.column() - 1), CellTop + Pitch * at.row, CellSide, CellSide);
+    return local(CellLeft + Pitch * at.column, CellTop + Pitch * at.row, CellSide, CellSide);
 }
 
 std::optional<CellAddress> BoardGrid::cellAt(QPoint pos)
 {
     // Neighbours overlap by one pixel; the later cell takes it, as it lies on top.
     for (int row = 9; row >= 0; --row) {
-        for (int column = 10; column >= 1; --column) {
-            CellAddress at = CellAddress::fromColumn(row, column);
+        for (int column = 9; column >= 0; --column) {
+            const CellAddress at{row, column};
             if (cellRect(at).contains(pos))
                 return at;
         }
@@ -133,11 +158,8 @@ std::optional<CellAddress> BoardGrid::cellAt(QPoint pos)
     return std::nullopt;
 }
 
-void BoardGrid::setCell(CellAddress at, CellState state)
+void BoardGrid::markChanged(CellAddress at)
 {
-    if (m_cells[slot(at)] == state)
-        return;
-    m_cells[slot(at)] = state;
     update(cellRect(at));
     announce(at, QAccessible::DescriptionChanged);
 }
@@ -165,7 +187,7 @@ void BoardGrid::announce(CellAddress at, QAccessible::Event what)
     if (!QAccessible::isActive())
         return;
     QAccessibleEvent event(this, what);
-    event.setChild(readingOrder(at));
+    event.setChild(at.readingOrder());
     QAccessible::updateAccessibility(&event);
 }
 
@@ -193,13 +215,13 @@ void BoardGrid::paintEvent(QPaintEvent *event)
             painter.drawText(rowLabelRect(i), Qt::AlignHCenter | Qt::AlignTop, QString(QChar(u'A' + i)));
     }
 
-    // Cells: opaque ones fill their square, transparent ones leave the sea.
+    // Cells: marked ones fill their square, the others leave the sea.
     for (int row = 0; row < 10; ++row) {
-        for (int index = 0; index < 10; ++index) {
-            const CellAddress at{row, index};
-            const CellState &state = m_cells[slot(at)];
-            if (state.opaque && cellRect(at).intersects(dirty))
-                painter.fillRect(cellRect(at), state.colour);
+        for (int column = 0; column < 10; ++column) {
+            const CellAddress at{row, column};
+            const QColor fill = fillColour(m_model->mark(at));
+            if (fill.isValid() && cellRect(at).intersects(dirty))
+                painter.fillRect(cellRect(at), fill);
         }
     }
 
@@ -275,7 +297,7 @@ void BoardGrid::keyPressEvent(QKeyEvent *event)
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     const int key = event->key();
     int row = m_cursor.row;
-    int column = m_cursor.column();
+    int column = m_cursor.column;
 
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
         // Tab found no other control to go to: the keyboard is in use here.
@@ -294,24 +316,24 @@ void BoardGrid::keyPressEvent(QKeyEvent *event)
     }
     if (modifiers == Qt::NoModifier) {
         switch (key) {
-        case Qt::Key_Left: column = std::max(1, column - 1); break;
-        case Qt::Key_Right: column = std::min(10, column + 1); break;
+        case Qt::Key_Left: column = std::max(0, column - 1); break;
+        case Qt::Key_Right: column = std::min(9, column + 1); break;
         case Qt::Key_Up: row = std::max(0, row - 1); break;
         case Qt::Key_Down: row = std::min(9, row + 1); break;
-        case Qt::Key_Home: column = 1; break;
-        case Qt::Key_End: column = 10; break;
+        case Qt::Key_Home: column = 0; break;
+        case Qt::Key_End: column = 9; break;
         default: QWidget::keyPressEvent(event); return;
         }
     } else if (modifiers == Qt::ControlModifier && (key == Qt::Key_Home || key == Qt::Key_End)) {
         row = key == Qt::Key_Home ? 0 : 9;
-        column = key == Qt::Key_Home ? 1 : 10;
+        column = key == Qt::Key_Home ? 0 : 9;
     } else {
         QWidget::keyPressEvent(event);
         return;
     }
     setKeyboardInUse(true);
     if (!m_pressed) // the held cell keeps the cursor until its release
-        setCursorCell(CellAddress::fromColumn(row, column));
+        setCursorCell({row, column});
 }
 
 void BoardGrid::keyReleaseEvent(QKeyEvent *event)

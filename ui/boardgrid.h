@@ -1,5 +1,5 @@
 #pragma once
-#include "game/cell.h"
+#include "game/boardmodel.h"
 
 #include <QAccessible>
 #include <QWidget>
@@ -8,8 +8,8 @@
 
 // The 10 × 10 cells of a board with their row letters, column numbers and
 // black lattice, painted over whatever lies behind (the window's sea).
-// It holds the cells' colours and opacity and shows the press feedback; what
-// a click does is the owning board's business.
+// It paints the marks of the board model it is given, in the board's colours,
+// and shows the press feedback; what a click does is the owning board's business.
 // The keyboard reaches it as one control: a cursor cell moves with the arrow
 // keys, and Space or Enter clicks it. Screen readers see it as a table of
 // 100 cells named by their address.
@@ -24,11 +24,14 @@ public:
     static constexpr int TopTwips = 720;
     static constexpr int SideTwips = 5055;
 
-    CellState cell(CellAddress at) const { return m_cells[slot(at)]; }
-    void setCell(CellAddress at, CellState state);
-    QColor cellColour(CellAddress at) const { return cell(at).colour; }
-    bool cellOpaque(CellAddress at) const { return cell(at).opaque; }
-    CellLook look(CellAddress at) const { return lookOf(cell(at)); }
+    // The board shown; the grid starts with an empty one of its own.
+    BoardModel *model() const { return m_model; }
+    void setModel(BoardModel *model);
+    Mark mark(CellAddress at) const { return m_model->mark(at); }
+
+    // What a mark fills its square with; no colour for Water and Cleared,
+    // which leave the sea showing.
+    static QColor fillColour(Mark mark);
     bool hasBorder(CellAddress at) const { return m_pressed && *m_pressed == at; }
 
     // A cell's square in this widget's coordinates.
@@ -44,9 +47,6 @@ public:
     // Where a pop-up for the cell just clicked belongs (screen coordinates):
     // at the pointer after a mouse click, on the cell after Space or Enter.
     QPoint clickPoint(CellAddress at) const;
-
-    // A cell's place among the 100 in reading order: A1 … A10, B1 … J10.
-    static int readingOrder(CellAddress at) { return at.row * 10 + at.column() - 1; }
 
 Q_SIGNALS:
     void cellPressed(CellAddress at);
@@ -66,18 +66,18 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    static int slot(CellAddress at) { return at.row * 10 + at.index; }
+    void markChanged(CellAddress at);
     void press(CellAddress at);
     void release(bool click);
     void announce(CellAddress at, QAccessible::Event what);
     void setKeyboardInUse(bool inUse);
 
-    std::array<CellState, 100> m_cells{};
+    BoardModel *m_model;
     std::optional<CellAddress> m_pressed;
     Qt::MouseButton m_pressButton = Qt::NoButton;
     int m_pressKey = 0; // Space or Enter holding the pressed cell
     bool m_clickByKey = false;
-    CellAddress m_cursor{0, 1}; // A1
+    CellAddress m_cursor{0, 0}; // A1
     bool m_keyboardInUse = false;
     bool m_watchingWindow = false;
 };

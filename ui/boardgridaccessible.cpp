@@ -12,11 +12,6 @@ QAccessibleInterface *gridFactory(const QString &className, QObject *object)
     return nullptr;
 }
 
-CellAddress readingCell(int index)
-{
-    return CellAddress::fromColumn(index / 10, index % 10 + 1);
-}
-
 } // namespace
 
 BoardGridAccessible::BoardGridAccessible(BoardGrid *grid) : QAccessibleWidget(grid, QAccessible::Table) {}
@@ -57,7 +52,7 @@ QAccessibleInterface *BoardGridAccessible::child(int index) const
         return nullptr;
     QAccessible::Id &id = m_cellIds[index];
     if (!id)
-        id = QAccessible::registerAccessibleInterface(new CellAccessible(grid(), readingCell(index)));
+        id = QAccessible::registerAccessibleInterface(new CellAccessible(grid(), CellAddress::fromReadingOrder(index)));
     return QAccessible::accessibleInterface(id);
 }
 
@@ -73,12 +68,12 @@ int BoardGridAccessible::indexOfChild(const QAccessibleInterface *child) const
 QAccessibleInterface *BoardGridAccessible::childAt(int x, int y) const
 {
     const auto at = BoardGrid::cellAt(grid()->mapFromGlobal(QPoint(x, y)));
-    return at ? child(BoardGrid::readingOrder(*at)) : nullptr;
+    return at ? child(at->readingOrder()) : nullptr;
 }
 
 QAccessibleInterface *BoardGridAccessible::focusChild() const
 {
-    return grid()->hasFocus() ? child(BoardGrid::readingOrder(grid()->cursorCell())) : nullptr;
+    return grid()->hasFocus() ? child(grid()->cursorCell().readingOrder()) : nullptr;
 }
 
 void *BoardGridAccessible::interface_cast(QAccessible::InterfaceType type)

@@ -8,8 +8,7 @@ class BoardGrid;
 
 // What a screen reader sees of a grid: a table of 10 rows (A to J) and 10
 // columns (1 to 10) whose cells are named by their address and described by
-// their look. The cells come in reading order, so column 10 (index 0) is the
-// last of each row.
+// their mark. The cells come in reading order: A1 … A10, B1 … J10.
 class BoardGridAccessible : public QAccessibleWidget, public QAccessibleTableInterface
 {
 public:

@@ -106,7 +106,7 @@ BoardWindow::BoardWindow(const QString &title, const QColor &background, const Q
 void BoardWindow::showCountry(int countryIndex)
 {
     // The flag first, then the caption.
-    const QPixmap flag = flagPicture(countryIndex, m_flagBox->size(), devicePixelRatioF());
+    const QPixmap flag = Pictures::flag(countryIndex, m_flagBox->size(), devicePixelRatioF());
     if (!flag.isNull())
         m_flagBox->setPixmap(flag);
     m_countryCaption->setText(::countryCaption(countryIndex));

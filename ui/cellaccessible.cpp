@@ -6,15 +6,14 @@
 
 CellAccessible::CellAccessible(BoardGrid *grid, CellAddress at) : m_grid(grid), m_at(at) {}
 
-QString CellAccessible::lookText(CellLook look)
+QString CellAccessible::markText(Mark mark)
 {
-    switch (look) {
-    case CellLook::Water: return QStringLiteral("agua");
-    case CellLook::Ship: return QStringLiteral("barco");
-    case CellLook::Miss: return QStringLiteral("agua marcada");
-    case CellLook::Hit: return QStringLiteral("tocado");
-    case CellLook::Cleared: return QStringLiteral("borrado");
-    case CellLook::Other: break;
+    switch (mark) {
+    case Mark::Water: return QStringLiteral("agua");
+    case Mark::Ship: return QStringLiteral("barco");
+    case Mark::Miss: return QStringLiteral("agua marcada");
+    case Mark::Hit: return QStringLiteral("tocado");
+    case Mark::Cleared: return QStringLiteral("borrado");
     }
     return QString();
 }
@@ -36,7 +35,7 @@ QString CellAccessible::text(QAccessible::Text t) const
     switch (t) {
     case QAccessible::Name: return m_at.name();
     case QAccessible::Description:
-    case QAccessible::Value: return lookText(m_grid->look(m_at));
+    case QAccessible::Value: return markText(m_grid->mark(m_at));
     default: return QString();
     }
 }

@@ -7,14 +7,14 @@
 class BoardGrid;
 
 // One cell of a grid for a screen reader: named by its address ("A1" …
-// "J10"), described by its look in the player's words ("agua", "barco",
+// "J10"), described by its mark in the player's words ("agua", "barco",
 // "agua marcada", "tocado", "borrado").
 class CellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface
 {
 public:
     CellAccessible(BoardGrid *grid, CellAddress at);
 
-    static QString lookText(CellLook look);
+    static QString markText(Mark mark);
 
     CellAddress address() const { return m_at; }
 
@@ -36,7 +36,7 @@ public:
     bool isSelected() const override { return false; }
     QList<QAccessibleInterface *> columnHeaderCells() const override { return {}; }
     QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
-    int columnIndex() const override { return m_at.column() - 1; }
+    int columnIndex() const override { return m_at.column; }
     int rowIndex() const override { return m_at.row; }
     int columnExtent() const override { return 1; }
     int rowExtent() const override { return 1; }

@@ -14,7 +14,7 @@
 
 EnemyBoardWindow::EnemyBoardWindow(WindowFlow &flow, const GameState &state)
     : BoardWindow(QStringLiteral("SU FLOTACIÓN"), QColor(), QColor(0, 128, 128), QStringLiteral("VOLVER A JUGAR")),
-      m_flow(flow)
+      m_flow(flow), m_board(new EnemyBoard(this))
 {
     setObjectName(QStringLiteral("frmEnemigo"));
 
@@ -36,6 +36,7 @@ EnemyBoardWindow::EnemyBoardWindow(WindowFlow &flow, const GameState &state)
     m_cancelAction = m_attackMenu->addAction(QStringLiteral("Cancelar"));
     m_cancelAction->setObjectName(QStringLiteral("mnuCancel"));
 
+    grid()->setModel(m_board);
     connect(grid(), &BoardGrid::cellClicked, this, &EnemyBoardWindow::markCell);
     connect(gameButton(), &QPushButton::clicked, this, [this] { m_flow.showCountryWindow(); });
 
@@ -59,8 +60,7 @@ void EnemyBoardWindow::markCell(CellAddress at)
         choice = PopupChoice::Positive;
     else if (chosen == m_cancelAction)
         choice = PopupChoice::Cancel;
-    m_attackMode = afterChoice(m_attackMode, choice);
-    grid()->setCell(at, markAttack(grid()->cell(at), m_attackMode));
+    m_board->markAttack(at, choice);
 }
 
 void EnemyBoardWindow::changeEvent(QEvent *event)

@@ -1,7 +1,6 @@
 #pragma once
 #include "ui/boardwindow.h"
-#include "game/cell.h"
-#include "game/rules.h"
+#include "game/boardmodel.h"
 
 struct GameState;
 class QAction;
@@ -17,7 +16,8 @@ class EnemyBoardWindow : public BoardWindow
 public:
     EnemyBoardWindow(WindowFlow &flow, const GameState &state);
 
-    AttackMode attackMode() const { return m_attackMode; }
+    EnemyBoard &board() const { return *m_board; }
+    AttackMode attackMode() const { return m_board->attackMode(); }
     QMenu *popupMenu() const { return m_attackMenu; }
     QAction *fleetAction() const { return m_fleetAction; }
     QAction *quitAction() const { return m_quitAction; }
@@ -30,7 +30,7 @@ private:
     void markCell(CellAddress at);
 
     WindowFlow &m_flow;
-    AttackMode m_attackMode = AttackMode::Negative;
+    EnemyBoard *m_board; // a child, so that it outlives the grid that shows it
 
     QMenu *m_attackMenu = nullptr;
     QAction *m_negativeAction = nullptr;

@@ -32,7 +32,7 @@ QLabel *panelLabel(QWidget *panel, const QString &text, const QRect &geometry, q
 
 OwnBoardWindow::OwnBoardWindow(WindowFlow &flow, const GameState &state)
     : BoardWindow(QStringLiteral("MI FLOTACIÓN"), QColor(64, 64, 64), QColor(0, 192, 192), QStringLiteral("JUGAR")),
-      m_flow(flow)
+      m_flow(flow), m_board(new OwnBoard(this))
 {
     setObjectName(QStringLiteral("frmTablero"));
 
@@ -59,6 +59,7 @@ OwnBoardWindow::OwnBoardWindow(WindowFlow &flow, const GameState &state)
 
     gameButton()->setEnabled(false);
     connect(gameButton(), &QPushButton::clicked, this, &OwnBoardWindow::startPlay);
+    grid()->setModel(m_board);
     connect(grid(), &BoardGrid::cellClicked, this, &OwnBoardWindow::cellClicked);
 
     buildInstructions();
@@ -114,15 +115,14 @@ void OwnBoardWindow::buildInstructions()
 
 void OwnBoardWindow::cellClicked(CellAddress at)
 {
-    grid()->setCell(at, ownBoardClick(grid()->cell(at), m_playing, m_shipCount));
-    gameButton()->setEnabled(fleetComplete(m_shipCount));
+    m_board->click(at);
+    gameButton()->setEnabled(m_board->fleetComplete());
 }
 
 void OwnBoardWindow::startPlay()
 {
-    if (!fleetComplete(m_shipCount))
+    if (!m_board->startPlay())
         return;
-    m_playing = true;
     gameButton()->setEnabled(false);
     m_flow.playStarted();
     activateWindow();

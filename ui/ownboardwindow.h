@@ -1,6 +1,6 @@
 #pragma once
 #include "ui/boardwindow.h"
-#include "game/cell.h"
+#include "game/boardmodel.h"
 
 struct GameState;
 class QAction;
@@ -15,8 +15,9 @@ class OwnBoardWindow : public BoardWindow
 public:
     OwnBoardWindow(WindowFlow &flow, const GameState &state);
 
-    int shipCells() const { return m_shipCount; }
-    bool playing() const { return m_playing; }
+    OwnBoard &board() const { return *m_board; }
+    int shipCount() const { return m_board->shipCount(); }
+    bool playing() const { return m_board->phase() == Phase::Playing; }
 
     QFrame *instructionsPanel() const { return m_instructions; }
     QAction *fleetAction() const { return m_fleetAction; }
@@ -34,8 +35,7 @@ private:
 
     WindowFlow &m_flow;
 
-    int m_shipCount = 0;
-    bool m_playing = false;
+    OwnBoard *m_board; // a child, so that it outlives the grid that shows it
 
     QFrame *m_instructions = nullptr;
     QAction *m_fleetAction = nullptr;

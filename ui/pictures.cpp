@@ -1,5 +1,7 @@
 #include "ui/pictures.h"
 
+#include "game/countrytable.h"
+
 #include <QFrame>
 #include <QHash>
 #include <QPainter>
@@ -58,6 +60,14 @@ QIcon applicationIcon()
     // QIcon renders the SVG lazily at each size asked for.
     static const QIcon icon(QStringLiteral(":/icon.svg"));
     return icon;
+}
+
+QPixmap flag(int index, QSize size, qreal devicePixelRatio)
+{
+    const CountryEntry *entry = countryAt(index);
+    if (!entry)
+        return {};
+    return svg(entry->flagFile, size, devicePixelRatio, Qt::IgnoreAspectRatio);
 }
 
 } // namespace Pictures

@@ -18,6 +18,10 @@ QPixmap bitmap(const QString &path);
 
 QIcon applicationIcon();
 
+// The flag of country `index` rendered once at `size` (device-independent
+// pixels) for the given device pixel ratio; a null pixmap outside 0 to 8.
+QPixmap flag(int index, QSize size, qreal devicePixelRatio = 1.0);
+
 } // namespace Pictures
 
 class QFrame;

@@ -76,11 +76,12 @@ void SplashWindow::paintEvent(QPaintEvent *)
     const SplashAnimation &a = m_animation;
 
     // Back to front: the bars, the title, the outline, the crossing, the logo.
-    drawShape(painter, a.horizontalBar, a.horizontalColour);
-    drawShape(painter, a.verticalBar, a.verticalColour);
+    const QColor crossedBlue(0, 0, 255);
+    drawShape(painter, a.horizontalBar, a.barsCrossed ? crossedBlue : QColor(0, 192, 192));
+    drawShape(painter, a.verticalBar, a.barsCrossed ? crossedBlue : QColor(64, 64, 64));
 
     painter.setFont(calibri(26.25));
-    painter.setPen(a.titleColour);
+    painter.setPen(QColor(a.titleGrey, a.titleGrey, a.titleGrey));
     const QPoint titleAt = Twips::point(1200, 2340);
     painter.drawText(QRect(titleAt, QSize(width() - titleAt.x(), height() - titleAt.y())),
                      Qt::AlignLeft | Qt::AlignTop, QStringLiteral("ONDAMAR"));
