@@ -62,11 +62,14 @@ private Q_SLOTS:
         QStringList items;
         QPoint shownAt;
         chooseNextPopup(QString(), &items, &shownAt);
-        QCursor::setPos(f.enemy->grid()->mapToGlobal(BoardGrid::cellRect({2, 1}).center()));
+        // The pointer a little off the cell's centre, so that the cell's place cannot pass for it.
+        const QPoint pointer = f.enemy->grid()->mapToGlobal(BoardGrid::cellRect({2, 1}).center() + QPoint(7, 5));
+        QCursor::setPos(pointer);
+        QCOMPARE(QCursor::pos(), pointer);
         clickCell(f.enemy->grid(), {2, 1});
         QCOMPARE(items, QStringList({"Ataque Negativo", "Ataque Positivo", "-", "Cancelar"}));
         QCOMPARE(f.enemy->popupMenu()->activeAction(), nullptr);
-        Q_UNUSED(shownAt); // offscreen has no real pointer to compare with
+        QCOMPARE(shownAt, pointer);
     }
 
     void modeTable()

@@ -145,8 +145,9 @@ private Q_SLOTS:
     {
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
         HelpServices services;
-        QVERIFY(services.networkAlive().has_value());
-        QVERIFY(services.networkAlive().has_value());
+        const std::optional<bool> first = services.networkAlive();
+        QVERIFY(first.has_value());
+        QCOMPARE(services.networkAlive(), first); // asked again: the same answer, still quiet
     }
 
     // Run by CTest in a network namespace of its own where only loopback is

@@ -74,11 +74,14 @@ private Q_SLOTS:
         auto text = [&](const char *name) { return f.board->findChild<QLabel *>(name)->text(); };
         QCOMPARE(text("Label3"), QStringLiteral("-INSTRUCCIONES-"));
         QCOMPARE(text("lblMessege"), QStringLiteral("\"POSICIONE SUS BARCOS\"."));
-        QCOMPARE(text("lblMessege").size(), 23);
+        QCOMPARE(text("Label1"), QStringLiteral("-HAGA CLIC EN CADA CUADRO PARA QUE SE OSCUREZCAN Y TOMEN FORMA DE BARCOS."));
         QCOMPARE(text("Label4"),
                  QStringLiteral("-DEBEN SER 17 CUADROS DISTRIBUIDOS EN BARCOS DE 2, 3, 3, 4 y 5  CUADROS."));
+        QCOMPARE(text("Label25"), QStringLiteral("-LOS BARCOS NO DEBEN ESTAR JUNTOS DE FORMA ADYACENTE."));
+        QCOMPARE(text("Label26"),
+                 QStringLiteral("-LOS BARCOS NO DEBEN ESTAR EN POSICIÓN DE FORMA DIAGONAL, SOLO VERTICAL Y HORIZONTAL."));
         QCOMPARE(text("Label2"), QStringLiteral("-HAGA CLIC EN EL BOTÓN: \"JUGAR\"."));
-        QCOMPARE(text("Label2").size(), 32);
+        QCOMPARE(f.board->instructionsPanel()->findChildren<QLabel *>().size(), 7);
     }
 
     void panelBlocksCellsUntilContinuar()

@@ -88,11 +88,22 @@ private Q_SLOTS:
         auto *splash = static_cast<SplashWindow *>(g.flow.show(WindowId::Splash));
         QVERIFY(!(splash->windowFlags() & Qt::WindowTitleHint));
         QCOMPARE(splash->size(), Twips::size(7815, 4455));
+        // The hand-over follows the splash's own clock: the bars have run to
+        // their end and the hand-over timer has fired. The wall clock only
+        // bounds it from below (40 bar ticks of 30 ms and 500 ms more); a busy
+        // machine or the sanitizers may make it as late as they like.
+        bool barsDoneAtHandOver = false;
+        QObject::connect(&g.flow, &GameFlow::windowCreated, splash, [&](WindowId id) {
+            if (id == WindowId::Country)
+                barsDoneAtHandOver = !splash->animation().barsRunning && !splash->barsTimer()->isActive()
+                                     && splash->animation().verticalBar.height() == 4815;
+        });
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(waitFor([&] { return g.flow.existing(WindowId::Country) != nullptr; }, 5000));
+        QVERIFY(waitFor([&] { return g.flow.existing(WindowId::Country) != nullptr; }, 30000));
         const qint64 elapsed = clock.elapsed();
-        QVERIFY2(elapsed > 1500 && elapsed < 3500, qPrintable(QString::number(elapsed)));
+        QVERIFY2(elapsed >= 1500, qPrintable(QString::number(elapsed)));
+        QVERIFY(barsDoneAtHandOver);
         QCOMPARE(g.created, QList<WindowId>({WindowId::Splash, WindowId::Country}));
         flushDeletes();
         QVERIFY(!g.flow.existing(WindowId::Splash));

@@ -253,6 +253,7 @@ public:
     int programRuns = 0;
     int gamesStarted = 0;  // "¡JUGAR!"
     int playsStarted = 0;  // "JUGAR" accepted
+    int eventsInPlay = 0;  // run while the own board was in play
     int programEnds = 0;
 
     // Generates `count` events from `seed` and runs each as it comes; stops at the first failure.
@@ -706,6 +707,7 @@ private:
             ++eventsRun;
             gamesStarted += m_game->created.contains(WindowId::OwnBoard);
             playsStarted += !before.playing && own() && own()->playing();
+            eventsInPlay += before.playing;
             programEnds += m_game->flow.hasEnded();
         }
         if (m_game->flow.hasEnded())
@@ -938,11 +940,19 @@ private Q_SLOTS:
         QFAIL(qPrintable(QStringLiteral("seed %1: %2").arg(seed).arg(failure.message)));
     }
 
+    // A storm that never reached play checked only half the program.
+    void someEventsReachedPlay()
+    {
+        QVERIFY2(storm.eventsInPlay > 0,
+                 qPrintable(QStringLiteral("no event of %1 reached play after \"JUGAR\"; ask for more "
+                                           "(ONDAMAR_STORM_EVENTS)").arg(storm.eventsRun)));
+    }
+
     void cleanupTestCase()
     {
         std::printf("storm: %d events over %d seeds: %d program runs, %d games begun with \"¡JUGAR!\", "
-                    "%d played after \"JUGAR\", %d ends\n",
-                    storm.eventsRun, seedsRun, storm.programRuns, storm.gamesStarted, storm.playsStarted,
+                    "%d played after \"JUGAR\" (%d events in play), %d ends\n",
+                    storm.eventsRun, seedsRun, storm.programRuns, storm.gamesStarted, storm.playsStarted, storm.eventsInPlay,
                     storm.programEnds);
     }
 };
