@@ -3,6 +3,7 @@
 #include "ui/pictures.h"
 #include "ui/twips.h"
 #include "ui/boardgridaccessible.h"
+#include "ui/boardlayout.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -16,23 +17,27 @@
 
 namespace {
 
-// Twips from the top-left corner of the window's client area.
-constexpr int CellLeft = 360, CellTop = 960, Pitch = 480, CellSide = 495;
-constexpr int HeaderTop = 720, HeaderHeight = 255, RowLabelLeft = 120, RowLabelSide = 255;
+using namespace BoardLayout;
 
+// Twips from the top-left corner of the window's client area, into pixels in the grid.
 QRect local(int left, int top, int width, int height)
 {
-    return Twips::rect(left - BoardGrid::LeftTwips, top - BoardGrid::TopTwips, width, height);
+    return Twips::rect(left - Grid.x(), top - Grid.y(), width, height);
+}
+
+QRect local(const QRect &twips)
+{
+    return local(twips.x(), twips.y(), twips.width(), twips.height());
 }
 
 QRect columnHeaderRect(int column)
 {
-    return local(CellLeft + Pitch * (column - 1), HeaderTop, CellSide, HeaderHeight);
+    return local(CellLeft + CellPitch * (column - 1), HeaderTop, CellSide, HeaderHeight);
 }
 
 QRect rowLabelRect(int row)
 {
-    return local(RowLabelLeft, 1080 + Pitch * row, RowLabelSide, RowLabelSide);
+    return local(RowLabelLeft, RowLabelTop + CellPitch * row, RowLabelSide, RowLabelSide);
 }
 
 // An outline of one pixel along the rectangle's edges, inside it.
@@ -48,7 +53,7 @@ void outline(QPainter &painter, const QRect &r)
 // scaled screen gets the same device pixels as from whole outlines.
 void drawLattice(QPainter &painter, const QRect &dirty)
 {
-    const QRect whole = local(RowLabelLeft, HeaderTop, BoardGrid::SideTwips, BoardGrid::SideTwips);
+    const QRect whole = local(Grid);
     if (!dirty.intersects(whole))
         return;
     const QRect span = dirty.adjusted(-1, -1, 1, 1) & whole;
@@ -57,7 +62,7 @@ void drawLattice(QPainter &painter, const QRect &dirty)
         // k = -1: the headers' outer edges; then the cells' edges, the last
         // one (k = 10) being the right and bottom edges of column 10 and row J.
         const QPoint edge = k < 0 ? local(RowLabelLeft, HeaderTop, 0, 0).topLeft()
-                                  : local(CellLeft + Pitch * k, CellTop + Pitch * k, 0, 0).topLeft();
+                                  : local(CellLeft + CellPitch * k, CellTop + CellPitch * k, 0, 0).topLeft();
         if (edge.x() >= span.left() && edge.x() <= span.right())
             lines.append(QLine(edge.x(), span.top(), edge.x(), span.bottom()));
         if (edge.y() >= span.top() && edge.y() <= span.bottom())
@@ -108,7 +113,7 @@ BoardGrid::BoardGrid(QWidget *parent) : QWidget(parent), m_model(new BoardModel(
 {
     connect(m_model, &BoardModel::markChanged, this, &BoardGrid::markChanged);
     setObjectName(QStringLiteral("BoardGrid"));
-    setGeometry(Twips::rect(LeftTwips, TopTwips, SideTwips, SideTwips));
+    setGeometry(Twips::rect(Grid));
     setFont(calibri(12));
     // Tab reaches the grid; a mouse click leaves the focus where it was.
     setFocusPolicy(Qt::TabFocus);
@@ -142,7 +147,7 @@ QColor BoardGrid::fillColour(Mark mark)
 
 QRect BoardGrid::cellRect(CellAddress at)
 {
-    return local(CellLeft + Pitch * at.column, CellTop + Pitch * at.row, CellSide, CellSide);
+    return local(cell(at.row, at.column));
 }
 
 std::optional<CellAddress> BoardGrid::cellAt(QPoint pos)

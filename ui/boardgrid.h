@@ -19,11 +19,6 @@ class BoardGrid : public QWidget
 public:
     explicit BoardGrid(QWidget *parent = nullptr);
 
-    // Where the grid with its headers lies in its window (twips).
-    static constexpr int LeftTwips = 120;
-    static constexpr int TopTwips = 720;
-    static constexpr int SideTwips = 5055;
-
     // The board shown; the grid starts with an empty one of its own.
     BoardModel *model() const { return m_model; }
     void setModel(BoardModel *model);

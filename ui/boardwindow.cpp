@@ -5,6 +5,7 @@
 #include "ui/placement.h"
 #include "ui/twips.h"
 #include "ui/boardgrid.h"
+#include "ui/boardlayout.h"
 #include "ui/flagbox.h"
 
 #include <QFrame>
@@ -26,7 +27,7 @@ public:
         : QWidget(parent), m_background(background), m_sea(Pictures::bitmap(QStringLiteral(":/sea.png")))
     {
         setObjectName(QStringLiteral("client"));
-        setFixedSize(Twips::size(BoardWindow::ClientWidthTwips, BoardWindow::ClientHeightTwips));
+        setFixedSize(Twips::rect(BoardLayout::Client).size());
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
@@ -80,10 +81,10 @@ BoardWindow::BoardWindow(const QString &title, const QColor &background, const Q
     layout->addWidget(m_client);
 
     m_flagBox = new FlagBox(m_client);
-    m_flagBox->setGeometry(Twips::rect(120, 120, 735, 495));
+    m_flagBox->setGeometry(Twips::rect(BoardLayout::FlagBox));
     m_flagBox->setObjectName(QStringLiteral("imgCountry"));
 
-    m_countryCaption = outlinedLabel(m_client, Twips::rect(840, 120, 4335, 495));
+    m_countryCaption = outlinedLabel(m_client, Twips::rect(BoardLayout::Caption));
     m_countryCaption->setObjectName(QStringLiteral("lblCountry"));
     m_countryCaption->setText(QStringLiteral("PAÍS"));
     m_countryCaption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -94,11 +95,11 @@ BoardWindow::BoardWindow(const QString &title, const QColor &background, const Q
 
     m_grid = new BoardGrid(m_client);
 
-    filledRectangle(m_client, QStringLiteral("Shape124"), Twips::rect(120, 5760, 5055, 615), QColor(64, 64, 64));
+    filledRectangle(m_client, QStringLiteral("Shape124"), Twips::rect(BoardLayout::BottomBar), QColor(64, 64, 64));
 
     m_gameButton = new QPushButton(buttonText, m_client);
     m_gameButton->setObjectName(QStringLiteral("cmdGame"));
-    m_gameButton->setGeometry(Twips::rect(240, 5880, 4815, 390));
+    m_gameButton->setGeometry(Twips::rect(BoardLayout::GameButton));
     m_gameButton->setFont(calibri(14.25));
     setColour(m_gameButton, QPalette::Button, Qt::white);
 }
@@ -112,9 +113,9 @@ void BoardWindow::showCountry(int countryIndex)
     m_countryCaption->setText(::countryCaption(countryIndex));
 }
 
-void BoardWindow::placeAt(int leftTwips, int topTwips)
+void BoardWindow::placeAt(QPoint twips)
 {
     layout()->activate();
     adjustSize();
-    placeClientArea(this, QPoint(leftTwips, topTwips), m_client->y());
+    placeClientArea(this, twips, m_client->y());
 }

@@ -16,9 +16,6 @@ class BoardWindow : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int ClientWidthTwips = 5295;
-    static constexpr int ClientHeightTwips = 6495;
-
     BoardGrid *grid() const { return m_grid; }
     QWidget *clientArea() const { return m_client; }
     QMenuBar *menuBar() const { return m_menuBar; }
@@ -34,7 +31,7 @@ protected:
     void showCountry(int countryIndex);
 
     // Fixes the window's size and puts its client area at the given screen place.
-    void placeAt(int leftTwips, int topTwips);
+    void placeAt(QPoint twips);
 
 private:
     QMenuBar *m_menuBar;

@@ -4,6 +4,7 @@
 #include "ui/messages.h"
 #include "ui/windowflow.h"
 #include "ui/boardgrid.h"
+#include "ui/boardlayout.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -42,7 +43,7 @@ EnemyBoardWindow::EnemyBoardWindow(WindowFlow &flow, const GameState &state)
 
     showCountry(state.enemyCountry);
     flagBox()->setAccessibleName(countryCaption()->text());
-    placeAt(10005, 2940);
+    placeAt(BoardLayout::EnemyBoardPlace);
     setEnabled(false);
 }
 

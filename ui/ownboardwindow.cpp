@@ -6,6 +6,7 @@
 #include "ui/twips.h"
 #include "ui/windowflow.h"
 #include "ui/boardgrid.h"
+#include "ui/boardlayout.h"
 #include "game/rules.h"
 
 #include <QCloseEvent>
@@ -65,13 +66,13 @@ OwnBoardWindow::OwnBoardWindow(WindowFlow &flow, const GameState &state)
     buildInstructions();
     showCountry(state.ownCountry);
     flagBox()->setAccessibleName(countryCaption()->text());
-    placeAt(4365, 2940);
+    placeAt(BoardLayout::OwnBoardPlace);
 }
 
 void OwnBoardWindow::buildInstructions()
 {
     // shpVisible: white with a black outline, beneath the panel's texts.
-    m_instructions = filledRectangle(clientArea(), QStringLiteral("framDialog"), Twips::rect(120, 720, 5055, 5055), Qt::white);
+    m_instructions = filledRectangle(clientArea(), QStringLiteral("framDialog"), Twips::rect(BoardLayout::Instructions), Qt::white);
 
     const auto centred = Qt::AlignHCenter | Qt::AlignTop;
     panelLabel(m_instructions, QStringLiteral("-INSTRUCCIONES-"), Twips::rect(120, 180, 4770, 390), 15.75, false, centred)
@@ -98,7 +99,7 @@ void OwnBoardWindow::buildInstructions()
 
     auto *continueButton = new QPushButton(QStringLiteral("CONTINUAR"), m_instructions);
     continueButton->setObjectName(QStringLiteral("cmdContinue"));
-    continueButton->setGeometry(Twips::rect(240, 4320, 4575, 375));
+    continueButton->setGeometry(Twips::rect(BoardLayout::ContinueInPanel));
     continueButton->setFont(calibri(12));
     setColour(continueButton, QPalette::Button, QColor(224, 224, 224));
     // The panel goes for good. Under it the grid takes no keys; once it is

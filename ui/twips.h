@@ -18,5 +18,6 @@ inline QRect rect(int left, int top, int width, int height)
 {
     return {point(left, top), size(width, height)};
 }
+inline QRect rect(const QRect &twips) { return rect(twips.x(), twips.y(), twips.width(), twips.height()); }
 
 } // namespace Twips
