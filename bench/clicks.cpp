@@ -4,6 +4,7 @@
 // three alternate. Prints one line per measure for ondamar_bench to read:
 //   clicks <name> median_us=… mean_us=… n=… painted=W×H inside=0|1 paints=…
 #include "median.h"
+#include "tests/paintwatch.h"
 #include "game/gamestate.h"
 #include "app/gameflow.h"
 #include "barewindow.h"
@@ -55,26 +56,6 @@ double clickOnce(Target &t)
     QCoreApplication::processEvents();
     return timer.nsecsElapsed() / 1000.0;
 }
-
-// Where paint events land, in their windows' coordinates.
-class PaintWatch : public QObject
-{
-public:
-    QRegion painted;
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
-            auto *widget = static_cast<QWidget *>(watched);
-            const QPoint offset = widget->isWindow() ? QPoint() : widget->mapTo(widget->window(), QPoint());
-            painted += static_cast<QPaintEvent *>(event)->region().translated(offset);
-            ++paints;
-        }
-        return false;
-    }
-};
 
 QRect squareInWindow(QWidget *widget, const QRect &local)
 {
@@ -176,7 +157,7 @@ int main(int argc, char *argv[])
         qApp->installEventFilter(&watch);
         clickOnce(t);
         qApp->removeEventFilter(&watch);
-        const QRect bounds = watch.painted.boundingRect();
+        const QRect bounds = watch.paintedInWindow.boundingRect();
         std::printf("paint %s painted=%dx%d inside=%d paints=%d\n", t.name, bounds.width(), bounds.height(),
                     int(t.square.contains(bounds)), watch.paints);
     }

@@ -15,15 +15,9 @@ class TestEnemyBoard : public QObject
 {
     Q_OBJECT
 
-    struct Fixture : Game {
-        EnemyBoardWindow *enemy = nullptr;
-        OwnBoardWindow *own = nullptr;
-        explicit Fixture(bool enabled = true)
+    struct Fixture : BothBoards {
+        explicit Fixture(bool enabled = true) : BothBoards(4, 1)
         {
-            state.ownCountry = 4;
-            state.enemyCountry = 1;
-            enemy = static_cast<EnemyBoardWindow *>(flow.show(WindowId::EnemyBoard));
-            own = static_cast<OwnBoardWindow *>(flow.show(WindowId::OwnBoard));
             if (enabled)
                 enemy->setEnabled(true);
         }
@@ -115,10 +109,7 @@ private Q_SLOTS:
     void jugarOnTheOwnBoardEnablesIt()
     {
         Fixture f(false);
-        QTest::mouseClick(f.own->findChild<QPushButton *>("cmdContinue"), Qt::LeftButton);
-        for (int i = 0; i < 17; ++i)
-            clickCell(f.own->grid(), CellAddress::fromReadingOrder(i));
-        QTest::mouseClick(f.own->gameButton(), Qt::LeftButton);
+        f.startPlay();
         QVERIFY(f.enemy->isEnabled());
         QCOMPARE(f.mark({3, 2}, "Ataque Positivo"), Mark::Hit);
     }

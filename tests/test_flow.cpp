@@ -34,13 +34,7 @@ class TestFlow : public QObject
             QTest::mouseClick(window->playButton(), Qt::LeftButton);
             flushDeletes();
         }
-        void startPlayOnOwnBoard()
-        {
-            QTest::mouseClick(own()->findChild<QPushButton *>("cmdContinue"), Qt::LeftButton);
-            for (int i = 0; i < 17; ++i)
-                clickCell(own()->grid(), CellAddress::fromReadingOrder(i));
-            QTest::mouseClick(own()->gameButton(), Qt::LeftButton);
-        }
+        void startPlayOnOwnBoard() { startPlay(own()); }
     };
 
 private Q_SLOTS:

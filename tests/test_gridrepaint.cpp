@@ -2,6 +2,7 @@
 // what it draws when the whole grid is repainted, on scaled screens too.
 #include "ui/boardgrid.h"
 #include "game/rules.h"
+#include "paintwatch.h"
 #include "testsupport.h"
 
 #include <QImage>
@@ -11,21 +12,6 @@
 class TestGridRepaint : public QObject
 {
     Q_OBJECT
-
-    // Where paint events land on the grid.
-    class PaintWatch : public QObject
-    {
-    public:
-        QRegion painted;
-
-    protected:
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::Paint)
-                painted += static_cast<QPaintEvent *>(event)->region();
-            return false;
-        }
-    };
 
     struct Fixture {
         QWidget window;

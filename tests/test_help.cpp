@@ -70,14 +70,8 @@ class TestHelp : public QObject
     Q_OBJECT
 
     // Both boards up as after "¡JUGAR!", the own board active.
-    struct Fixture : Game {
-        OwnBoardWindow *board = nullptr;
-        QWidget *enemy = nullptr;
-        Fixture()
-        {
-            enemy = flow.show(WindowId::EnemyBoard);
-            board = static_cast<OwnBoardWindow *>(flow.show(WindowId::OwnBoard));
-        }
+    struct Fixture : BothBoards {
+        OwnBoardWindow *board = own;
         // F1 reaches the board's shortcut only while the board is the active window.
         bool pressF1()
         {

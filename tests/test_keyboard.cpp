@@ -81,20 +81,6 @@ QStringList namesOf(QAccessible::Event type)
     return names;
 }
 
-// The cells of a fleet placed row by row from column 1: five ships in rows
-// A, C, E, G and I.
-const QList<int> FleetLengths{5, 4, 3, 3, 2};
-
-QList<CellAddress> fleetCells()
-{
-    QList<CellAddress> cells;
-    for (int ship = 0; ship < FleetLengths.size(); ++ship) {
-        for (int column = 1; column <= FleetLengths[ship]; ++column)
-            cells << CellAddress{2 * ship, column - 1};
-    }
-    return cells;
-}
-
 QAccessibleInterface *accessibleOf(QObject *object)
 {
     return QAccessible::queryAccessibleInterface(object);
@@ -115,20 +101,8 @@ class TestKeyboard : public QObject
     Q_OBJECT
 
     // Both boards as after "¡JUGAR!", the fleet placed and play started by mouse.
-    struct Playing : Game {
-        EnemyBoardWindow *enemy = nullptr;
-        OwnBoardWindow *own = nullptr;
-        Playing()
-        {
-            state.ownCountry = 0;
-            state.enemyCountry = 5;
-            enemy = static_cast<EnemyBoardWindow *>(flow.show(WindowId::EnemyBoard));
-            own = static_cast<OwnBoardWindow *>(flow.show(WindowId::OwnBoard));
-            QTest::mouseClick(own->findChild<QPushButton *>(QStringLiteral("cmdContinue")), Qt::LeftButton);
-            for (CellAddress at : fleetCells())
-                clickCell(own->grid(), at);
-            QTest::mouseClick(own->gameButton(), Qt::LeftButton);
-        }
+    struct Playing : BothBoards {
+        Playing() : BothBoards(0, 5) { startPlay(); }
     };
 
     // A grid alone in a window, with the focus.

@@ -13,9 +13,7 @@ class TestTracker : public QObject
 {
     Q_OBJECT
 
-    struct Fixture : Game {
-        OwnBoardWindow *own = static_cast<OwnBoardWindow *>(flow.show(WindowId::OwnBoard));
-        EnemyBoardWindow *enemy = static_cast<EnemyBoardWindow *>(flow.show(WindowId::EnemyBoard));
+    struct Fixture : BothBoards {
         Fixture() { enemy->setEnabled(true); }
         SunkShipTracker *tracker() { return flow.existing<SunkShipTracker>(WindowId::Tracker); }
         void closeTracker()
