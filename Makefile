@@ -5,13 +5,19 @@ MAKEFLAGS += --no-print-directory
 
 .PHONY: all deps configure build run test test-asan bench package clean
 
+# CMake's configure step: quiet when all is well, its warnings shown, and its
+# whole output when it fails.
+cmake_configure = out=$$(cmake $(1) 2>&1); status=$$?; \
+	if [ $$status -ne 0 ]; then echo "$$out"; exit $$status; fi; \
+	echo "$$out" | grep -A8 -E '^CMake (Warning|Deprecation)' || true
+
 all: build
 
 deps:
 	@tools/install-deps
 
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@$(call cmake_configure,-S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -23,7 +29,7 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-asan: deps
-	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DONDAMAR_SANITIZE=ON >/dev/null
+	@$(call cmake_configure,-S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DONDAMAR_SANITIZE=ON)
 	@cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
@@ -33,7 +39,7 @@ package: build
 
 # Ondamar beside a bare Qt window, in Release; fails when a target is missed.
 bench: deps
-	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DONDAMAR_BENCH=ON >/dev/null
+	@$(call cmake_configure,-S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DONDAMAR_BENCH=ON)
 	@cmake --build build-bench -j $(JOBS) --target ondamar_bench
 	./build-bench/bench/ondamar_bench
 

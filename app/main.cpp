@@ -1,9 +1,9 @@
-#include "app/firstpaintprobe.h"
-#include "app/gamestate.h"
-#include "app/ondamarstyle.h"
-#include "app/pictures.h"
-#include "app/windowregistry.h"
-#include "help/helpservices.h"
+#include "ui/firstpaintprobe.h"
+#include "game/gamestate.h"
+#include "ui/ondamarstyle.h"
+#include "ui/pictures.h"
+#include "app/gameflow.h"
+#include "app/helpservices.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -36,9 +36,9 @@ int main(int argc, char *argv[])
 
     GameState state;
     HelpServices help;
-    WindowRegistry windows(state, help);
-    QObject::connect(&windows, &WindowRegistry::programEnded, &app, [] { QApplication::exit(0); },
+    GameFlow windows(state, help);
+    QObject::connect(&windows, &GameFlow::programEnded, &app, [] { QApplication::exit(0); },
                      Qt::QueuedConnection);
-    windows.show(WindowId::Inicio);
+    windows.show(WindowId::Splash);
     return QApplication::exec();
 }

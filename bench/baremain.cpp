@@ -1,5 +1,5 @@
 // The bare Qt window on its own, for start-up, memory and idle figures.
-#include "app/firstpaintprobe.h"
+#include "ui/firstpaintprobe.h"
 #include "barewindow.h"
 
 #include <QApplication>

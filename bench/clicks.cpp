@@ -4,13 +4,14 @@
 // three alternate. Prints one line per measure for ondamar_bench to read:
 //   clicks <name> median_us=… mean_us=… n=… painted=W×H inside=0|1 paints=…
 #include "median.h"
-#include "app/gamestate.h"
-#include "app/windowregistry.h"
+#include "tests/paintwatch.h"
+#include "game/gamestate.h"
+#include "app/gameflow.h"
 #include "barewindow.h"
-#include "boards/boardgrid.h"
-#include "boards/frmenemigo.h"
-#include "boards/frmtablero.h"
-#include "help/helpservices.h"
+#include "ui/boardgrid.h"
+#include "ui/enemyboardwindow.h"
+#include "ui/ownboardwindow.h"
+#include "app/helpservices.h"
 
 #include <QAction>
 #include <QApplication>
@@ -55,26 +56,6 @@ double clickOnce(Target &t)
     QCoreApplication::processEvents();
     return timer.nsecsElapsed() / 1000.0;
 }
-
-// Where paint events land, in their windows' coordinates.
-class PaintWatch : public QObject
-{
-public:
-    QRegion painted;
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
-            auto *widget = static_cast<QWidget *>(watched);
-            const QPoint offset = widget->isWindow() ? QPoint() : widget->mapTo(widget->window(), QPoint());
-            painted += static_cast<QPaintEvent *>(event)->region().translated(offset);
-            ++paints;
-        }
-        return false;
-    }
-};
 
 QRect squareInWindow(QWidget *widget, const QRect &local)
 {
@@ -122,12 +103,12 @@ int main(int argc, char *argv[])
     const QString only = onlyAt >= 0 ? args.value(onlyAt + 1) : QString();
 
     GameState state;
-    state.MyCountry = 4;
-    state.EnemyCountry = 1;
+    state.ownCountry = 4;
+    state.enemyCountry = 1;
     HelpServices help;
-    WindowRegistry registry(state, help);
-    auto *enemy = static_cast<frmEnemigo *>(registry.show(WindowId::Enemigo));
-    auto *own = static_cast<frmTablero *>(registry.show(WindowId::Tablero));
+    GameFlow flow(state, help);
+    auto *enemy = static_cast<EnemyBoardWindow *>(flow.show(WindowId::EnemyBoard));
+    auto *own = static_cast<OwnBoardWindow *>(flow.show(WindowId::OwnBoard));
     BareWindow bare;
     bare.show();
     for (QWidget *w : {static_cast<QWidget *>(enemy), static_cast<QWidget *>(own), static_cast<QWidget *>(&bare)}) {
@@ -143,7 +124,7 @@ int main(int argc, char *argv[])
     const int fleet[][2] = {{0, 5}, {2, 4}, {4, 3}, {6, 3}, {8, 2}};
     for (const auto &ship : fleet)
         for (int column = 1; column <= ship[1]; ++column)
-            plainClick(own->grid(), BoardGrid::cellRect(CellAddress::fromColumn(ship[0], column)).center());
+            plainClick(own->grid(), BoardGrid::cellRect(CellAddress{ship[0], column - 1}).center());
     own->gameButton()->click();
     QCoreApplication::processEvents();
     if (!own->playing() || !enemy->isEnabled()) {
@@ -151,7 +132,7 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    const QRect cell = BoardGrid::cellRect(CellAddress::fromColumn(4, 5)); // E5, amid its neighbours
+    const QRect cell = BoardGrid::cellRect(CellAddress{4, 4}); // E5, amid its neighbours
     std::vector<Target> targets{
         // A shot on the own board: Water to Miss and back.
         {"own-board", own->grid(), cell.center(), Qt::LeftButton, squareInWindow(own->grid(), cell), {}, {}},
@@ -176,7 +157,7 @@ int main(int argc, char *argv[])
         qApp->installEventFilter(&watch);
         clickOnce(t);
         qApp->removeEventFilter(&watch);
-        const QRect bounds = watch.painted.boundingRect();
+        const QRect bounds = watch.paintedInWindow.boundingRect();
         std::printf("paint %s painted=%dx%d inside=%d paints=%d\n", t.name, bounds.width(), bounds.height(),
                     int(t.square.contains(bounds)), watch.paints);
     }
@@ -214,6 +195,6 @@ int main(int argc, char *argv[])
         std::printf("clicks %s median_us=%.1f mean_us=%.1f n=%zu\n", t.name, median(t.micros), mean, t.micros.size());
     }
     std::fflush(stdout);
-    registry.end();
+    flow.end();
     return 0;
 }

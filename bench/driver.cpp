@@ -6,6 +6,8 @@
 //   ondamar_bench [--pairs N] [--startups N] [--idle SECONDS] [--clicks N]
 //                 [--ondamar PATH] [--bare PATH] [--click-bench PATH]
 #include "median.h"
+#include "ui/boardlayout.h"
+#include "ui/twips.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,10 +28,12 @@
 
 namespace {
 
-// The client area of a board is 5295 × 6495 twips; the cells' places come
-// from the same twips (15 to a pixel).
-constexpr int ClientHeight = 433;
-int px(int twips) { return twips / 15; }
+// Where to click on a board, from its layout in twips.
+const int ClientHeight = Twips::rect(BoardLayout::Client).height();
+QPoint centreOf(const QRect &twips)
+{
+    return Twips::rect(twips).center();
+}
 
 struct Failure : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -282,19 +286,18 @@ Sample runOndamar(const XDisplay &x, const QString &program, int idleSeconds)
         drive << QStringLiteral("mousemove") << QStringLiteral("--window") << window << QString::number(x)
               << QString::number(y) << QStringLiteral("click") << QStringLiteral("1");
     };
-    auto cellCentre = [&](int row, int column) {
-        return QPoint(px(360 + 480 * (column - 1) + 495 / 2), menu + px(960 + 480 * row + 495 / 2));
+    auto clickOn = [&](const QString &window, const QRect &twips) {
+        const QPoint c = centreOf(twips);
+        clickAt(window, c.x(), menu + c.y());
     };
-    clickAt(own, px(120 + 240 + 4575 / 2), menu + px(720 + 4320 + 375 / 2)); // "CONTINUAR"
+    clickOn(own, BoardLayout::Continue); // "CONTINUAR"
     const int fleet[][2] = {{0, 5}, {2, 4}, {4, 3}, {6, 3}, {8, 2}};
     for (const auto &ship : fleet) {
-        for (int column = 1; column <= ship[1]; ++column) {
-            const QPoint c = cellCentre(ship[0], column);
-            clickAt(own, c.x(), c.y());
-        }
+        for (int column = 0; column < ship[1]; ++column)
+            clickOn(own, BoardLayout::cell(ship[0], column));
     }
-    clickAt(own, px(240 + 4815 / 2), menu + px(5880 + 390 / 2)); // "JUGAR"
-    clickAt(own, 15, menu / 2);                                  // "Flota"
+    clickOn(own, BoardLayout::GameButton); // "JUGAR"
+    clickAt(own, 15, menu / 2); // "Flota"
     x.tool(drive);
     x.waitForWindow(ondamar.pid, QStringLiteral("^BARCOS Y NAVES$"));
     sleepMs(500);
@@ -303,7 +306,7 @@ Sample runOndamar(const XDisplay &x, const QString &program, int idleSeconds)
 
     // Play has begun only if the enemy board takes clicks: its pop-up opens.
     const int before = x.windows(ondamar.pid).size();
-    const QPoint c = cellCentre(9, 10);
+    const QPoint c = centreOf(BoardLayout::cell(9, 9)) + QPoint(0, menu); // J10
     x.tool({QStringLiteral("xdotool"), QStringLiteral("mousemove"), QStringLiteral("--window"), enemy,
             QString::number(c.x()), QString::number(c.y()), QStringLiteral("click"), QStringLiteral("1")});
     bool popup = false;

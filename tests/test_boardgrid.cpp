@@ -1,7 +1,7 @@
 // The grid: where its cells lie, how they look, and the press feedback.
-#include "app/twips.h"
-#include "boards/boardgrid.h"
-#include "boards/rules.h"
+#include "ui/twips.h"
+#include "ui/boardgrid.h"
+#include "game/rules.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -30,43 +30,44 @@ private Q_SLOTS:
     void cornersLieWhereTheLayoutPutsThem_data()
     {
         QTest::addColumn<int>("row");
-        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("column");
         QTest::addColumn<int>("left");
         QTest::addColumn<int>("top");
-        QTest::newRow("A1") << 0 << 1 << 360 << 960;
-        QTest::newRow("A10 is index 0") << 0 << 0 << 4680 << 960;
-        QTest::newRow("J1") << 9 << 1 << 360 << 5280;
-        QTest::newRow("J10") << 9 << 0 << 4680 << 5280;
-        QTest::newRow("E5") << 4 << 5 << 2280 << 2880;
+        QTest::newRow("A1") << 0 << 0 << 360 << 960;
+        QTest::newRow("A10") << 0 << 9 << 4680 << 960;
+        QTest::newRow("J1") << 9 << 0 << 360 << 5280;
+        QTest::newRow("J10") << 9 << 9 << 4680 << 5280;
+        QTest::newRow("E5") << 4 << 4 << 2280 << 2880;
     }
     void cornersLieWhereTheLayoutPutsThem()
     {
         QFETCH(int, row);
-        QFETCH(int, index);
+        QFETCH(int, column);
         QFETCH(int, left);
         QFETCH(int, top);
         Fixture f;
-        QCOMPARE(f.inWindow({row, index}), Twips::rect(left, top, 495, 495));
-        QCOMPARE(BoardGrid::cellAt(BoardGrid::cellRect({row, index}).center()), std::optional<CellAddress>({row, index}));
+        QCOMPARE(f.inWindow({row, column}), Twips::rect(left, top, 495, 495));
+        QCOMPARE(BoardGrid::cellAt(BoardGrid::cellRect({row, column}).center()), std::optional<CellAddress>({row, column}));
     }
 
     void addressesNameTheirColumn()
     {
-        QCOMPARE(CellAddress({0, 1}).name(), QStringLiteral("A1"));
-        QCOMPARE(CellAddress({0, 0}).name(), QStringLiteral("A10"));
-        QCOMPARE(CellAddress({9, 9}).name(), QStringLiteral("J9"));
-        QCOMPARE(CellAddress::fromColumn(3, 10), CellAddress({3, 0}));
+        QCOMPARE(CellAddress({0, 0}).name(), QStringLiteral("A1"));
+        QCOMPARE(CellAddress({0, 9}).name(), QStringLiteral("A10"));
+        QCOMPARE(CellAddress({9, 8}).name(), QStringLiteral("J9"));
+        QCOMPARE(CellAddress::fromReadingOrder(39), CellAddress({3, 9}));
+        QCOMPARE(CellAddress({3, 9}).readingOrder(), 39);
     }
 
     void looksKeepTheirBlackOutline()
     {
         Fixture f;
-        for (CellLook look : {CellLook::Ship, CellLook::Miss, CellLook::Hit})
-            f.grid->setCell({2, 3}, stateOf(look));
-        f.grid->setCell({2, 3}, stateOf(CellLook::Hit));
+        for (Mark look : {Mark::Ship, Mark::Miss, Mark::Hit})
+            f.grid->model()->setMark({2, 2}, look);
+        f.grid->model()->setMark({2, 2}, Mark::Hit);
         const QImage image = f.grid->grab().toImage();
-        const QRect r = BoardGrid::cellRect({2, 3});
-        QCOMPARE(QColor(image.pixel(r.center())), ColorHit);
+        const QRect r = BoardGrid::cellRect({2, 2});
+        QCOMPARE(QColor(image.pixel(r.center())), BoardGrid::fillColour(Mark::Hit));
         for (QPoint edge : {QPoint(r.left(), r.center().y()), QPoint(r.right(), r.center().y()),
                             QPoint(r.center().x(), r.top()), QPoint(r.center().x(), r.bottom())})
             QCOMPARE(QColor(image.pixel(edge)), QColor(Qt::black));
@@ -75,13 +76,13 @@ private Q_SLOTS:
     void waterAndClearedPaintNothing()
     {
         Fixture f;
-        f.grid->setCell({5, 5}, stateOf(CellLook::Cleared));
+        f.grid->model()->setMark({5, 4}, Mark::Cleared);
         QImage image(f.grid->size(), QImage::Format_ARGB32);
         image.fill(Qt::transparent);
         f.grid->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-        const QPoint inside = BoardGrid::cellRect({5, 5}).center();
+        const QPoint inside = BoardGrid::cellRect({5, 4}).center();
         QCOMPARE(qAlpha(image.pixel(inside)), 0);
-        QCOMPARE(qAlpha(image.pixel(BoardGrid::cellRect({5, 6}).center())), 0);
+        QCOMPARE(qAlpha(image.pixel(BoardGrid::cellRect({5, 5}).center())), 0);
     }
 
     void pressShowsBorderAndReleaseClearsIt()
@@ -90,13 +91,13 @@ private Q_SLOTS:
         QSignalSpy pressed(f.grid, &BoardGrid::cellPressed);
         QSignalSpy released(f.grid, &BoardGrid::cellReleased);
         QSignalSpy clicked(f.grid, &BoardGrid::cellClicked);
-        const CellAddress at{4, 7};
+        const CellAddress at{4, 6};
         const QPoint centre = BoardGrid::cellRect(at).center();
 
         for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
             QTest::mousePress(f.grid, button, Qt::NoModifier, centre);
             QVERIFY(f.grid->hasBorder(at));
-            QCOMPARE(f.grid->look(at), CellLook::Water); // the border is no look
+            QCOMPARE(f.grid->mark(at), Mark::Water); // the border is no look
             QTest::mouseRelease(f.grid, button, Qt::NoModifier, centre);
             QVERIFY(!f.grid->hasBorder(at));
         }
@@ -108,7 +109,7 @@ private Q_SLOTS:
     void clickComesAfterTheBorderHasGone()
     {
         Fixture f;
-        const CellAddress at{0, 0};
+        const CellAddress at{0, 9};
         bool borderDuringClick = true;
         connect(f.grid, &BoardGrid::cellClicked, this, [&](CellAddress a) {
             QCOMPARE(a, at);
@@ -123,9 +124,9 @@ private Q_SLOTS:
         Fixture f;
         QSignalSpy clicked(f.grid, &BoardGrid::cellClicked);
         QSignalSpy released(f.grid, &BoardGrid::cellReleased);
-        const CellAddress at{1, 1};
+        const CellAddress at{1, 0};
         QTest::mousePress(f.grid, Qt::LeftButton, Qt::NoModifier, BoardGrid::cellRect(at).center());
-        QTest::mouseRelease(f.grid, Qt::LeftButton, Qt::NoModifier, BoardGrid::cellRect({6, 6}).center());
+        QTest::mouseRelease(f.grid, Qt::LeftButton, Qt::NoModifier, BoardGrid::cellRect({6, 5}).center());
         QVERIFY(!f.grid->hasBorder(at));
         QCOMPARE(released.count(), 1);
         QCOMPARE(released.at(0).at(0).value<CellAddress>(), at);
@@ -137,14 +138,14 @@ private Q_SLOTS:
         // Qt drops the held button's release when a box blocks the window.
         Fixture f;
         QSignalSpy clicked(f.grid, &BoardGrid::cellClicked);
-        const CellAddress held{2, 2};
+        const CellAddress held{2, 1};
         QTest::mousePress(f.grid, Qt::RightButton, Qt::NoModifier, BoardGrid::cellRect(held).center());
         auto seen = answerNextMessage(QMessageBox::Ok);
         QMessageBox::information(&f.window, QStringLiteral("Ondamar"), QStringLiteral("…"));
         QVERIFY(answered(seen));
         QVERIFY(!f.grid->hasBorder(held));
         QTest::mouseRelease(f.grid, Qt::RightButton, Qt::NoModifier, BoardGrid::cellRect(held).center());
-        clickCell(f.grid, {4, 4});
+        clickCell(f.grid, {4, 3});
         QCOMPARE(clicked.count(), 1);
     }
 
@@ -152,12 +153,12 @@ private Q_SLOTS:
     {
         Fixture f;
         QSignalSpy pressed(f.grid, &BoardGrid::cellPressed);
-        QMouseEvent second(QEvent::MouseButtonPress, BoardGrid::cellRect({1, 1}).center(),
-                           f.grid->mapToGlobal(BoardGrid::cellRect({1, 1}).center()), Qt::LeftButton,
+        QMouseEvent second(QEvent::MouseButtonPress, BoardGrid::cellRect({1, 0}).center(),
+                           f.grid->mapToGlobal(BoardGrid::cellRect({1, 0}).center()), Qt::LeftButton,
                            Qt::LeftButton | Qt::RightButton, Qt::NoModifier);
         QApplication::sendEvent(f.grid, &second);
         QCOMPARE(pressed.count(), 0);
-        QVERIFY(!f.grid->hasBorder({1, 1}));
+        QVERIFY(!f.grid->hasBorder({1, 0}));
     }
 
     void pressOnAHeaderDoesNothing()

@@ -1,7 +1,7 @@
 // The enemy board: the pop-up, the attack mode, the disabled start and the close guard.
-#include "app/twips.h"
-#include "boards/frmenemigo.h"
-#include "boards/frmtablero.h"
+#include "ui/twips.h"
+#include "ui/enemyboardwindow.h"
+#include "ui/ownboardwindow.h"
 #include "testsupport.h"
 
 #include <QCursor>
@@ -15,24 +15,18 @@ class TestEnemyBoard : public QObject
 {
     Q_OBJECT
 
-    struct Fixture : Game {
-        frmEnemigo *enemy = nullptr;
-        frmTablero *own = nullptr;
-        explicit Fixture(bool enabled = true)
+    struct Fixture : BothBoards {
+        explicit Fixture(bool enabled = true) : BothBoards(4, 1)
         {
-            state.MyCountry = 4;
-            state.EnemyCountry = 1;
-            enemy = static_cast<frmEnemigo *>(registry.show(WindowId::Enemigo));
-            own = static_cast<frmTablero *>(registry.show(WindowId::Tablero));
             if (enabled)
                 enemy->setEnabled(true);
         }
         // Clicks a cell and answers the pop-up with `item` ("" dismisses it).
-        CellLook mark(CellAddress at, const QString &item)
+        Mark mark(CellAddress at, const QString &item)
         {
             chooseNextPopup(item);
             clickCell(enemy->grid(), at);
-            return enemy->grid()->look(at);
+            return enemy->grid()->mark(at);
         }
     };
 
@@ -62,43 +56,46 @@ private Q_SLOTS:
         QStringList items;
         QPoint shownAt;
         chooseNextPopup(QString(), &items, &shownAt);
-        QCursor::setPos(f.enemy->grid()->mapToGlobal(BoardGrid::cellRect({2, 2}).center()));
-        clickCell(f.enemy->grid(), {2, 2});
+        // The pointer a little off the cell's centre, so that the cell's place cannot pass for it.
+        const QPoint pointer = f.enemy->grid()->mapToGlobal(BoardGrid::cellRect({2, 1}).center() + QPoint(7, 5));
+        QCursor::setPos(pointer);
+        QCOMPARE(QCursor::pos(), pointer);
+        clickCell(f.enemy->grid(), {2, 1});
         QCOMPARE(items, QStringList({"Ataque Negativo", "Ataque Positivo", "-", "Cancelar"}));
         QCOMPARE(f.enemy->popupMenu()->activeAction(), nullptr);
-        Q_UNUSED(shownAt); // offscreen has no real pointer to compare with
+        QCOMPARE(shownAt, pointer);
     }
 
     void modeTable()
     {
         Fixture f;
-        QCOMPARE(f.mark({0, 1}, ""), CellLook::Miss); // the mode starts Negative
-        QCOMPARE(f.mark({0, 2}, "Ataque Positivo"), CellLook::Hit);
-        QCOMPARE(f.mark({0, 3}, ""), CellLook::Hit); // the mode lasts
+        QCOMPARE(f.mark({0, 0}, ""), Mark::Miss); // the mode starts Negative
+        QCOMPARE(f.mark({0, 1}, "Ataque Positivo"), Mark::Hit);
+        QCOMPARE(f.mark({0, 2}, ""), Mark::Hit); // the mode lasts
         QCOMPARE(f.enemy->attackMode(), AttackMode::Positive);
-        QCOMPARE(f.mark({0, 2}, "Ataque Negativo"), CellLook::Miss); // a hit re-marked as a miss
-        QCOMPARE(f.mark({0, 2}, "Ataque Positivo"), CellLook::Hit); // and back
-        QCOMPARE(f.mark({0, 4}, "Cancelar"), CellLook::Cleared);
+        QCOMPARE(f.mark({0, 1}, "Ataque Negativo"), Mark::Miss); // a hit re-marked as a miss
+        QCOMPARE(f.mark({0, 1}, "Ataque Positivo"), Mark::Hit); // and back
+        QCOMPARE(f.mark({0, 3}, "Cancelar"), Mark::Cleared);
         QCOMPARE(f.enemy->attackMode(), AttackMode::None);
-        QCOMPARE(f.mark({0, 5}, ""), CellLook::Cleared);
-        QCOMPARE(f.mark({0, 2}, ""), CellLook::Cleared); // a hit taken back
-        QCOMPARE(f.mark({0, 5}, "Ataque Negativo"), CellLook::Miss);
+        QCOMPARE(f.mark({0, 4}, ""), Mark::Cleared);
+        QCOMPARE(f.mark({0, 1}, ""), Mark::Cleared); // a hit taken back
+        QCOMPARE(f.mark({0, 4}, "Ataque Negativo"), Mark::Miss);
         // The cells marked before keep their looks.
-        QCOMPARE(f.enemy->grid()->look({0, 1}), CellLook::Miss);
-        QCOMPARE(f.enemy->grid()->look({0, 3}), CellLook::Hit);
+        QCOMPARE(f.enemy->grid()->mark({0, 0}), Mark::Miss);
+        QCOMPARE(f.enemy->grid()->mark({0, 2}), Mark::Hit);
     }
 
     void disabledWindowIgnoresEverything()
     {
         Fixture f(false);
-        QTest::mouseClick(f.enemy->grid(), Qt::LeftButton, Qt::NoModifier, BoardGrid::cellRect({1, 1}).center());
-        QCOMPARE(f.enemy->grid()->look({1, 1}), CellLook::Water);
+        QTest::mouseClick(f.enemy->grid(), Qt::LeftButton, Qt::NoModifier, BoardGrid::cellRect({1, 0}).center());
+        QCOMPARE(f.enemy->grid()->mark({1, 0}), Mark::Water);
         QVERIFY(!QApplication::activePopupWidget());
         QTest::mouseClick(f.enemy->gameButton(), Qt::LeftButton);
-        QVERIFY(!f.registry.existing(WindowId::Country));
+        QVERIFY(!f.flow.existing(WindowId::Country));
         QTest::mouseClick(f.enemy->menuBar(), Qt::LeftButton, Qt::NoModifier,
                           f.enemy->menuBar()->actionGeometry(f.enemy->fleetAction()).center());
-        QVERIFY(!f.registry.existing(WindowId::Ships));
+        QVERIFY(!f.flow.existing(WindowId::Tracker));
 
         {
             auto seen = answerNextMessage(QMessageBox::Ok);
@@ -112,18 +109,15 @@ private Q_SLOTS:
     void jugarOnTheOwnBoardEnablesIt()
     {
         Fixture f(false);
-        QTest::mouseClick(f.own->findChild<QPushButton *>("cmdContinue"), Qt::LeftButton);
-        for (int i = 0; i < 17; ++i)
-            clickCell(f.own->grid(), CellAddress::fromColumn(i / 10, i % 10 + 1));
-        QTest::mouseClick(f.own->gameButton(), Qt::LeftButton);
+        f.startPlay();
         QVERIFY(f.enemy->isEnabled());
-        QCOMPARE(f.mark({3, 3}, "Ataque Positivo"), CellLook::Hit);
+        QCOMPARE(f.mark({3, 2}, "Ataque Positivo"), Mark::Hit);
     }
 
     void closeGuardKeepsWindowAndMarks()
     {
         Fixture f;
-        f.mark({4, 4}, "Ataque Positivo");
+        f.mark({4, 3}, "Ataque Positivo");
         for (int attempt = 0; attempt < 2; ++attempt) {
             auto seen = answerNextMessage(QMessageBox::Ok);
             QVERIFY(!f.enemy->close());
@@ -135,9 +129,9 @@ private Q_SLOTS:
         }
         QVERIFY(f.enemy->isVisible());
         QVERIFY(f.enemy->isEnabled());
-        QCOMPARE(f.enemy->grid()->look({4, 4}), CellLook::Hit);
+        QCOMPARE(f.enemy->grid()->mark({4, 3}), Mark::Hit);
         QCOMPARE(f.enemy->attackMode(), AttackMode::Positive);
-        QCOMPARE(f.registry.existing(WindowId::Enemigo), f.enemy);
+        QCOMPARE(f.flow.existing(WindowId::EnemyBoard), f.enemy);
     }
 
     void salirEndsTheProgramAfterYes()
@@ -158,8 +152,8 @@ private Q_SLOTS:
     void headerIsReadOnceAtCreation()
     {
         Fixture f;
-        f.state.EnemyCountry = 8;
-        f.registry.show(WindowId::Enemigo);
+        f.state.enemyCountry = 8;
+        f.flow.show(WindowId::EnemyBoard);
         QCOMPARE(f.enemy->countryCaption()->text(), QStringLiteral("ESTADOS UNIDOS"));
     }
 };

@@ -1,11 +1,11 @@
 // The window flow: the country window, "¡JUGAR!", new games and both ways the program ends.
-#include "app/countrytable.h"
-#include "app/frmcountry.h"
-#include "app/twips.h"
-#include "boards/frmenemigo.h"
-#include "boards/frmtablero.h"
+#include "game/countrytable.h"
+#include "ui/countrywindow.h"
+#include "ui/twips.h"
+#include "ui/enemyboardwindow.h"
+#include "ui/ownboardwindow.h"
 #include "testsupport.h"
-#include "tracker/frmships.h"
+#include "ui/sunkshiptracker.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,13 +21,13 @@ class TestFlow : public QObject
     Q_OBJECT
 
     struct Fixture : Game {
-        frmCountry *country() { return registry.existing<frmCountry>(WindowId::Country); }
-        frmTablero *own() { return registry.existing<frmTablero>(WindowId::Tablero); }
-        frmEnemigo *enemy() { return registry.existing<frmEnemigo>(WindowId::Enemigo); }
-        frmCountry *openCountry() { return static_cast<frmCountry *>(registry.show(WindowId::Country)); }
+        CountryWindow *country() { return flow.existing<CountryWindow>(WindowId::Country); }
+        OwnBoardWindow *own() { return flow.existing<OwnBoardWindow>(WindowId::OwnBoard); }
+        EnemyBoardWindow *enemy() { return flow.existing<EnemyBoardWindow>(WindowId::EnemyBoard); }
+        CountryWindow *openCountry() { return static_cast<CountryWindow *>(flow.show(WindowId::Country)); }
         void play(int mine = -1, int theirs = -1)
         {
-            frmCountry *window = country();
+            CountryWindow *window = country();
             if (mine >= 0)
                 window->ownList()->setCurrentIndex(mine);
             if (theirs >= 0)
@@ -35,20 +35,14 @@ class TestFlow : public QObject
             QTest::mouseClick(window->playButton(), Qt::LeftButton);
             flushDeletes();
         }
-        void startPlayOnOwnBoard()
-        {
-            QTest::mouseClick(own()->findChild<QPushButton *>("cmdContinue"), Qt::LeftButton);
-            for (int i = 0; i < 17; ++i)
-                clickCell(own()->grid(), CellAddress::fromColumn(i / 10, i % 10 + 1));
-            QTest::mouseClick(own()->gameButton(), Qt::LeftButton);
-        }
+        void startPlayOnOwnBoard() { startPlay(own()); }
     };
 
 private Q_SLOTS:
     void countryWindowAsLaidOut()
     {
         Fixture f;
-        frmCountry *w = f.openCountry();
+        CountryWindow *w = f.openCountry();
         QCOMPARE(w->windowTitle(), QStringLiteral("ONDAMAR"));
         QCOMPARE(w->size(), Twips::size(4230, 3510));
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -76,13 +70,13 @@ private Q_SLOTS:
         f.created.clear();
         QTest::keyClick(f.country()->playButton(), Qt::Key_Space); // the focused button, from the keyboard
         flushDeletes();
-        QCOMPARE(f.created, QList<WindowId>({WindowId::Enemigo, WindowId::Tablero}));
-        QCOMPARE(f.state.MyCountry, 4);
-        QCOMPARE(f.state.EnemyCountry, 1);
+        QCOMPARE(f.created, QList<WindowId>({WindowId::EnemyBoard, WindowId::OwnBoard}));
+        QCOMPARE(f.state.ownCountry, 4);
+        QCOMPARE(f.state.enemyCountry, 1);
         QCOMPARE(f.own()->countryCaption()->text(), QStringLiteral("MÉXICO"));
         QCOMPARE(f.enemy()->countryCaption()->text(), QStringLiteral("ESTADOS UNIDOS"));
         QVERIFY(!f.country());
-        QCOMPARE(f.registry.openCount(), 2);
+        QCOMPARE(f.flow.openCount(), 2);
         QVERIFY(f.own()->isVisible() && f.enemy()->isVisible());
         QVERIFY(!f.enemy()->isEnabled());
         QCOMPARE(QApplication::activeWindow(), f.own());
@@ -105,7 +99,7 @@ private Q_SLOTS:
         f.openCountry();
         f.play();
         for (int n = 1; n <= 10; ++n)
-            QVERIFY(!f.state.ShipSunk(n));
+            QVERIFY(!f.state.shipSunk(n));
     }
 
     void closingTheOnlyCountryWindowEndsTheProgram()
@@ -121,26 +115,26 @@ private Q_SLOTS:
         f.openCountry();
         f.play();
         f.startPlayOnOwnBoard();
-        f.registry.show(WindowId::Ships);
+        f.flow.show(WindowId::Tracker);
         QTest::mouseClick(f.enemy()->gameButton(), Qt::LeftButton); // reopens the country window
         QVERIFY(f.country());
-        QCOMPARE(f.registry.openCount(), 4);
+        QCOMPARE(f.flow.openCount(), 4);
 
         auto no = answerNextMessage(QMessageBox::No);
         QVERIFY(!f.own()->close());
         QVERIFY(answered(no));
-        QCOMPARE(f.registry.openCount(), 4);
+        QCOMPARE(f.flow.openCount(), 4);
 
-        f.registry.existing<frmShips>(WindowId::Ships)->checkBox(1)->setChecked(true);
+        f.flow.existing<SunkShipTracker>(WindowId::Tracker)->checkBox(1)->setChecked(true);
         auto yes = answerNextMessage(QMessageBox::Yes);
         f.own()->close();
         QVERIFY(answered(yes));
         QCOMPARE(f.ended.count(), 1);
         flushDeletes();
-        QCOMPARE(f.registry.openCount(), 0);
+        QCOMPARE(f.flow.openCount(), 0);
         // No other window's close step ran: no warning, and the tracker did not save.
         QVERIFY(!QApplication::activeModalWidget());
-        QVERIFY(!f.state.ShipSunk(1));
+        QVERIFY(!f.state.shipSunk(1));
     }
 
     void volverAJugarStartsASecondGame()
@@ -150,12 +144,12 @@ private Q_SLOTS:
         f.play(0, 2);
         f.startPlayOnOwnBoard();
         chooseNextPopup("Ataque Positivo");
-        clickCell(f.enemy()->grid(), {5, 5});
-        QCOMPARE(f.enemy()->grid()->look({5, 5}), CellLook::Hit);
-        f.registry.show(WindowId::Ships);
-        f.registry.existing<frmShips>(WindowId::Ships)->checkBox(7)->setChecked(true);
-        f.registry.unload(WindowId::Ships);
-        QVERIFY(f.state.ShipSunk(7));
+        clickCell(f.enemy()->grid(), {5, 4});
+        QCOMPARE(f.enemy()->grid()->mark({5, 4}), Mark::Hit);
+        f.flow.show(WindowId::Tracker);
+        f.flow.existing<SunkShipTracker>(WindowId::Tracker)->checkBox(7)->setChecked(true);
+        f.flow.unload(WindowId::Tracker);
+        QVERIFY(f.state.shipSunk(7));
 
         // No warning on this path; the country window opens anew with its preselection.
         QTest::mouseClick(f.enemy()->gameButton(), Qt::LeftButton);
@@ -170,32 +164,32 @@ private Q_SLOTS:
         flushDeletes();
         QVERIFY(!f.country());
         QCOMPARE(f.ended.count(), 0);
-        QCOMPARE(f.enemy()->grid()->look({5, 5}), CellLook::Hit);
+        QCOMPARE(f.enemy()->grid()->mark({5, 4}), Mark::Hit);
         QVERIFY(f.own()->playing());
 
         // Its "¡JUGAR!" starts a new game: both boards as at their first creation.
         QTest::mouseClick(f.enemy()->gameButton(), Qt::LeftButton);
-        f.registry.show(WindowId::Ships);
+        f.flow.show(WindowId::Tracker);
         f.play(6, 7);
-        QCOMPARE(f.registry.openCount(), 3); // both boards and the tracker
+        QCOMPARE(f.flow.openCount(), 3); // both boards and the tracker
         QCOMPARE(f.own()->countryCaption()->text(), QStringLiteral("ITALIA"));
         QCOMPARE(f.enemy()->countryCaption()->text(), QStringLiteral("FRANCIA"));
         QVERIFY(!f.own()->playing());
-        QCOMPARE(f.own()->shipCells(), 0);
+        QCOMPARE(f.own()->shipCount(), 0);
         QVERIFY(f.own()->instructionsPanel()->isVisible());
         QVERIFY(!f.enemy()->isEnabled());
         QCOMPARE(f.enemy()->attackMode(), AttackMode::Negative);
         for (int row = 0; row < 10; ++row) {
-            for (int index = 0; index < 10; ++index) {
-                QCOMPARE(f.own()->grid()->look({row, index}), CellLook::Water);
-                QCOMPARE(f.enemy()->grid()->look({row, index}), CellLook::Water);
+            for (int column = 0; column < 10; ++column) {
+                QCOMPARE(f.own()->grid()->mark({row, column}), Mark::Water);
+                QCOMPARE(f.enemy()->grid()->mark({row, column}), Mark::Water);
             }
         }
         // The open tracker shows the cleared flags and never writes the old ticks back.
-        auto *tracker = f.registry.existing<frmShips>(WindowId::Ships);
+        auto *tracker = f.flow.existing<SunkShipTracker>(WindowId::Tracker);
         QVERIFY(!tracker->checkBox(7)->isChecked());
-        f.registry.unload(WindowId::Ships);
-        QVERIFY(!f.state.ShipSunk(7));
+        f.flow.unload(WindowId::Tracker);
+        QVERIFY(!f.state.shipSunk(7));
 
         // And the second game plays like the first.
         f.startPlayOnOwnBoard();
@@ -211,7 +205,7 @@ private Q_SLOTS:
         f.startPlayOnOwnBoard();
         QTest::mouseClick(f.enemy()->gameButton(), Qt::LeftButton);
         f.country()->ownList()->setCurrentIndex(7);
-        frmCountry *first = f.country();
+        CountryWindow *first = f.country();
         QTest::mouseClick(f.enemy()->gameButton(), Qt::LeftButton);
         QCOMPARE(f.country(), first);
         QCOMPARE(f.country()->ownList()->currentIndex(), 7);
@@ -291,10 +285,10 @@ private Q_SLOTS:
         Fixture f;
         f.openCountry();
         f.play();
-        f.registry.show(WindowId::Ships);
+        f.flow.show(WindowId::Tracker);
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        for (WindowId id : {WindowId::Tablero, WindowId::Enemigo, WindowId::Ships}) {
-            QWidget *w = f.registry.existing(id);
+        for (WindowId id : {WindowId::OwnBoard, WindowId::EnemyBoard, WindowId::Tracker}) {
+            QWidget *w = f.flow.existing(id);
             QVERIFY2(screen.contains(w->geometry()), qPrintable(QStringLiteral("window %1").arg(int(id))));
         }
         if (screen.width() >= Twips::px(10005 + 5295))

@@ -1,7 +1,8 @@
 // A click repaints its cell's square only, and what the grid draws there is
 // what it draws when the whole grid is repainted, on scaled screens too.
-#include "boards/boardgrid.h"
-#include "boards/rules.h"
+#include "ui/boardgrid.h"
+#include "game/rules.h"
+#include "paintwatch.h"
 #include "testsupport.h"
 
 #include <QImage>
@@ -12,30 +13,15 @@ class TestGridRepaint : public QObject
 {
     Q_OBJECT
 
-    // Where paint events land on the grid.
-    class PaintWatch : public QObject
-    {
-    public:
-        QRegion painted;
-
-    protected:
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::Paint)
-                painted += static_cast<QPaintEvent *>(event)->region();
-            return false;
-        }
-    };
-
     struct Fixture {
         QWidget window;
         BoardGrid *grid = new BoardGrid(&window);
         Fixture()
         {
             window.resize(353, 433);
-            grid->setCell({4, 5}, stateOf(CellLook::Ship));
-            grid->setCell({0, 1}, stateOf(CellLook::Hit));
-            grid->setCell({9, 0}, stateOf(CellLook::Miss));
+            grid->model()->setMark({4, 4}, Mark::Ship);
+            grid->model()->setMark({0, 0}, Mark::Hit);
+            grid->model()->setMark({9, 9}, Mark::Miss);
             window.show();
         }
         // The grid's `area` drawn in place on a transparent image of the whole grid.
@@ -53,26 +39,26 @@ private Q_SLOTS:
     void aClickRepaintsItsCellOnly_data()
     {
         QTest::addColumn<int>("row");
-        QTest::addColumn<int>("index");
-        QTest::newRow("A1, by the headers") << 0 << 1;
-        QTest::newRow("E5, amid neighbours") << 4 << 5;
-        QTest::newRow("J10, the far corner") << 9 << 0;
+        QTest::addColumn<int>("column");
+        QTest::newRow("A1, by the headers") << 0 << 0;
+        QTest::newRow("E5, amid neighbours") << 4 << 4;
+        QTest::newRow("J10, the far corner") << 9 << 9;
     }
     void aClickRepaintsItsCellOnly()
     {
         QFETCH(int, row);
-        QFETCH(int, index);
+        QFETCH(int, column);
         Fixture f;
         QVERIFY(QTest::qWaitForWindowExposed(&f.window));
         // The first click may also move the keyboard's cursor cell; the next one only clicks.
-        clickCell(f.grid, {row, index});
+        clickCell(f.grid, {row, column});
         QCoreApplication::processEvents();
         PaintWatch watch;
         f.grid->installEventFilter(&watch);
-        clickCell(f.grid, {row, index});
+        clickCell(f.grid, {row, column});
         QTRY_VERIFY(!watch.painted.isEmpty());
         QCoreApplication::processEvents();
-        QVERIFY(BoardGrid::cellRect({row, index}).contains(watch.painted.boundingRect()));
+        QVERIFY(BoardGrid::cellRect({row, column}).contains(watch.painted.boundingRect()));
     }
 
     void partOfTheGridDrawsAsTheWhole_data()
@@ -80,9 +66,9 @@ private Q_SLOTS:
         QTest::addColumn<QRect>("area");
         QTest::addColumn<qreal>("ratio");
         const QList<std::pair<const char *, QRect>> areas{
-            {"cell A1", BoardGrid::cellRect({0, 1})},
-            {"cell E5", BoardGrid::cellRect({4, 5})},
-            {"cell J10", BoardGrid::cellRect({9, 0})},
+            {"cell A1", BoardGrid::cellRect({0, 0})},
+            {"cell E5", BoardGrid::cellRect({4, 4})},
+            {"cell J10", BoardGrid::cellRect({9, 9})},
             {"corner and first headers", QRect(0, 0, 40, 40)},
             {"thin strip across rows", QRect(5, 100, 300, 3)},
             {"column of the right edge", QRect(330, 0, 7, 337)},

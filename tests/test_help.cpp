@@ -1,9 +1,9 @@
 // The own board's "Ayuda" menu: the help page through F1, the message when
 // no connection is alive, the silent end, and the About box.
-#include "boards/frmenemigo.h"
-#include "boards/frmtablero.h"
-#include "help/aboutbox.h"
-#include "help/networkstatus.h"
+#include "ui/enemyboardwindow.h"
+#include "ui/ownboardwindow.h"
+#include "ui/aboutbox.h"
+#include "app/networkstatus.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -70,14 +70,8 @@ class TestHelp : public QObject
     Q_OBJECT
 
     // Both boards up as after "¡JUGAR!", the own board active.
-    struct Fixture : Game {
-        frmTablero *board = nullptr;
-        QWidget *enemy = nullptr;
-        Fixture()
-        {
-            enemy = registry.show(WindowId::Enemigo);
-            board = static_cast<frmTablero *>(registry.show(WindowId::Tablero));
-        }
+    struct Fixture : BothBoards {
+        OwnBoardWindow *board = own;
         // F1 reaches the board's shortcut only while the board is the active window.
         bool pressF1()
         {
@@ -145,8 +139,9 @@ private Q_SLOTS:
     {
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
         HelpServices services;
-        QVERIFY(services.networkAlive().has_value());
-        QVERIFY(services.networkAlive().has_value());
+        const std::optional<bool> first = services.networkAlive();
+        QVERIFY(first.has_value());
+        QCOMPARE(services.networkAlive(), first); // asked again: the same answer, still quiet
     }
 
     // Run by CTest in a network namespace of its own where only loopback is
@@ -160,8 +155,8 @@ private Q_SLOTS:
 
         GameState state;
         RecordingHelp help;
-        WindowRegistry registry(state, help);
-        auto *board = static_cast<frmTablero *>(registry.show(WindowId::Tablero));
+        GameFlow flow(state, help);
+        auto *board = static_cast<OwnBoardWindow *>(flow.show(WindowId::OwnBoard));
         auto seen = answerNextMessage(QMessageBox::Ok);
         board->helpAction()->trigger();
         QVERIFY(answered(seen));

@@ -1,10 +1,10 @@
 // Playing without a mouse: the grid's cursor, Space and Enter as clicks, the
 // way Tab goes through the windows, and what a screen reader reads of them.
-#include "app/frmcountry.h"
-#include "app/ondamarstyle.h"
-#include "boards/frmenemigo.h"
-#include "boards/frmtablero.h"
-#include "tracker/frmships.h"
+#include "ui/countrywindow.h"
+#include "ui/ondamarstyle.h"
+#include "ui/enemyboardwindow.h"
+#include "ui/ownboardwindow.h"
+#include "ui/sunkshiptracker.h"
 #include "testsupport.h"
 
 #include <QAccessible>
@@ -21,7 +21,7 @@
 #include <QTest>
 #include <QTimer>
 
-Q_DECLARE_METATYPE(CellLook)
+Q_DECLARE_METATYPE(Mark)
 
 #ifdef ONDAMAR_QPA_ACCESSIBILITY
 #include <QtGui/private/qguiapplication_p.h>
@@ -81,20 +81,6 @@ QStringList namesOf(QAccessible::Event type)
     return names;
 }
 
-// The cells of a fleet placed row by row from column 1: five ships in rows
-// A, C, E, G and I.
-const QList<int> FleetLengths{5, 4, 3, 3, 2};
-
-QList<CellAddress> fleetCells()
-{
-    QList<CellAddress> cells;
-    for (int ship = 0; ship < FleetLengths.size(); ++ship) {
-        for (int column = 1; column <= FleetLengths[ship]; ++column)
-            cells << CellAddress::fromColumn(2 * ship, column);
-    }
-    return cells;
-}
-
 QAccessibleInterface *accessibleOf(QObject *object)
 {
     return QAccessible::queryAccessibleInterface(object);
@@ -115,20 +101,8 @@ class TestKeyboard : public QObject
     Q_OBJECT
 
     // Both boards as after "¡JUGAR!", the fleet placed and play started by mouse.
-    struct Playing : Game {
-        frmEnemigo *enemy = nullptr;
-        frmTablero *own = nullptr;
-        Playing()
-        {
-            state.MyCountry = 0;
-            state.EnemyCountry = 5;
-            enemy = static_cast<frmEnemigo *>(registry.show(WindowId::Enemigo));
-            own = static_cast<frmTablero *>(registry.show(WindowId::Tablero));
-            QTest::mouseClick(own->findChild<QPushButton *>(QStringLiteral("cmdContinue")), Qt::LeftButton);
-            for (CellAddress at : fleetCells())
-                clickCell(own->grid(), at);
-            QTest::mouseClick(own->gameButton(), Qt::LeftButton);
-        }
+    struct Playing : BothBoards {
+        Playing() : BothBoards(0, 5) { startPlay(); }
     };
 
     // A grid alone in a window, with the focus.
@@ -165,12 +139,12 @@ private Q_SLOTS:
     void placementAndJugarWithKeysOnly()
     {
         Game g;
-        QWidget *country = g.registry.show(WindowId::Country);
+        QWidget *country = g.flow.show(WindowId::Country);
         QVERIFY(QTest::qWaitForWindowActive(country));
         QCOMPARE(focused()->objectName(), QStringLiteral("cmdGO"));
         key(Qt::Key_Space);
 
-        auto *own = g.registry.existing<frmTablero>(WindowId::Tablero);
+        auto *own = g.flow.existing<OwnBoardWindow>(WindowId::OwnBoard);
         QVERIFY(own);
         QVERIFY(QTest::qWaitForWindowActive(own));
         QCOMPARE(focused()->objectName(), QStringLiteral("cmdContinue"));
@@ -179,7 +153,7 @@ private Q_SLOTS:
         BoardGrid *grid = own->grid();
         QCOMPARE(focused(), grid);
         QVERIFY(grid->showsFocusFrame());
-        QCOMPARE(grid->cursorCell(), CellAddress({0, 1}));
+        QCOMPARE(grid->cursorCell(), CellAddress({0, 0}));
 
         // Each ship from column 1, then two rows down for the next.
         for (int length : FleetLengths) {
@@ -192,11 +166,11 @@ private Q_SLOTS:
             key(Qt::Key_Down);
             key(Qt::Key_Down);
         }
-        QCOMPARE(own->shipCells(), 17);
+        QCOMPARE(own->shipCount(), 17);
         for (int row = 0; row < 10; ++row) {
-            for (int index = 0; index < 10; ++index) {
-                const CellAddress at{row, index};
-                QCOMPARE(grid->look(at), fleetCells().contains(at) ? CellLook::Ship : CellLook::Water);
+            for (int column = 0; column < 10; ++column) {
+                const CellAddress at{row, column};
+                QCOMPARE(grid->mark(at), fleetCells().contains(at) ? Mark::Ship : Mark::Water);
             }
         }
 
@@ -205,7 +179,7 @@ private Q_SLOTS:
         QCOMPARE(focused(), own->gameButton());
         key(Qt::Key_Space);
         QVERIFY(own->playing());
-        QVERIFY(g.registry.existing(WindowId::Enemigo)->isEnabled());
+        QVERIFY(g.flow.existing(WindowId::EnemyBoard)->isEnabled());
         // "JUGAR" disables itself and hands the focus back to the grid.
         QCOMPARE(focused(), grid);
         QVERIFY(grid->showsFocusFrame());
@@ -224,7 +198,7 @@ private Q_SLOTS:
         alt();
         QCOMPARE(p.own->menuBar()->activeAction(), p.own->fleetAction());
         key(Qt::Key_Return);
-        QVERIFY(p.registry.existing(WindowId::Ships));
+        QVERIFY(p.flow.existing(WindowId::Tracker));
 
         QApplication::setActiveWindow(p.enemy);
         QVERIFY(QTest::qWaitForWindowActive(p.enemy));
@@ -248,12 +222,12 @@ private Q_SLOTS:
         key(Qt::Key_Home, Qt::ControlModifier);
         QVERIFY(own->showsFocusFrame());
         key(Qt::Key_Space);
-        QCOMPARE(own->look({0, 1}), CellLook::Hit);
+        QCOMPARE(own->mark({0, 0}), Mark::Hit);
         key(Qt::Key_End, Qt::ControlModifier);
         key(Qt::Key_Return);
-        QCOMPARE(own->look({9, 0}), CellLook::Miss);
+        QCOMPARE(own->mark({9, 9}), Mark::Miss);
         key(Qt::Key_Enter, Qt::KeypadModifier);
-        QCOMPARE(own->look({9, 0}), CellLook::Water);
+        QCOMPARE(own->mark({9, 9}), Mark::Water);
 
         // The enemy board: its button first, then its grid.
         p.enemy->activateWindow();
@@ -265,14 +239,14 @@ private Q_SLOTS:
         QVERIFY(enemy->showsFocusFrame());
         for (Qt::Key k : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right})
             key(k);
-        const CellAddress c3{2, 3};
+        const CellAddress c3{2, 2};
         QCOMPARE(enemy->cursorCell(), c3);
 
         // The pop-up opens on the cell, not at the pointer.
         QPoint shownAt;
         chooseNextPopup(QStringLiteral("Ataque Positivo"), nullptr, &shownAt);
         key(Qt::Key_Space);
-        QCOMPARE(enemy->look(c3), CellLook::Hit);
+        QCOMPARE(enemy->mark(c3), Mark::Hit);
         QVERIFY(QRect(enemy->mapToGlobal(BoardGrid::cellRect(c3).topLeft()), BoardGrid::cellRect(c3).size())
                     .contains(shownAt));
         QCOMPARE(focused(), enemy);
@@ -283,7 +257,7 @@ private Q_SLOTS:
         key(Qt::Key_Right);
         answerPopupWithKeys({Qt::Key_Down, Qt::Key_Return});
         key(Qt::Key_Return);
-        QCOMPARE(enemy->look({2, 4}), CellLook::Miss);
+        QCOMPARE(enemy->mark({2, 3}), Mark::Miss);
         QCOMPARE(p.enemy->attackMode(), AttackMode::Negative);
         QTest::qWait(50);
         QCOMPARE(clicks.count(), 1);
@@ -293,8 +267,8 @@ private Q_SLOTS:
         key(Qt::Key_Right);
         chooseNextPopup(QString());
         key(Qt::Key_Space);
-        QCOMPARE(enemy->look({2, 5}), CellLook::Miss);
-        QCOMPARE(p.own->grid()->look({0, 1}), CellLook::Hit); // the own board keeps its marks
+        QCOMPARE(enemy->mark({2, 4}), Mark::Miss);
+        QCOMPARE(p.own->grid()->mark({0, 0}), Mark::Hit); // the own board keeps its marks
     }
 
     void cursorMoves_data()
@@ -304,13 +278,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("control");
         QTest::addColumn<CellAddress>("to");
 
-        const auto cell = [](char row, int column) { return CellAddress::fromColumn(row - 'A', column); };
+        const auto cell = [](char row, int column) { return CellAddress{row - 'A', column - 1}; };
         QTest::newRow("left stops at column 1") << cell('A', 1) << int(Qt::Key_Left) << false << cell('A', 1);
         QTest::newRow("up stops at row A") << cell('A', 1) << int(Qt::Key_Up) << false << cell('A', 1);
         QTest::newRow("right stops at column 10") << cell('A', 10) << int(Qt::Key_Right) << false << cell('A', 10);
         QTest::newRow("down stops at row J") << cell('J', 4) << int(Qt::Key_Down) << false << cell('J', 4);
-        QTest::newRow("right from 9 reaches 10, index 0") << cell('A', 9) << int(Qt::Key_Right) << false
-                                                          << CellAddress{0, 0};
+        QTest::newRow("right from 9 reaches 10") << cell('A', 9) << int(Qt::Key_Right) << false << cell('A', 10);
         QTest::newRow("left from 10 reaches 9") << cell('A', 10) << int(Qt::Key_Left) << false << cell('A', 9);
         QTest::newRow("down in column 10") << cell('A', 10) << int(Qt::Key_Down) << false << cell('B', 10);
         QTest::newRow("up") << cell('E', 7) << int(Qt::Key_Up) << false << cell('D', 7);
@@ -331,8 +304,8 @@ private Q_SLOTS:
         QTest::keyClick(f.grid, Qt::Key(key), control ? Qt::ControlModifier : Qt::NoModifier);
         QCOMPARE(f.grid->cursorCell(), to);
         for (int row = 0; row < 10; ++row) {
-            for (int index = 0; index < 10; ++index)
-                QCOMPARE(f.grid->look({row, index}), CellLook::Water); // moving marks nothing
+            for (int column = 0; column < 10; ++column)
+                QCOMPARE(f.grid->mark({row, column}), Mark::Water); // moving marks nothing
         }
     }
 
@@ -349,7 +322,7 @@ private Q_SLOTS:
         QFETCH(int, key);
         QFETCH(Qt::KeyboardModifiers, modifiers);
         LoneGrid f;
-        const CellAddress at{3, 0};
+        const CellAddress at{3, 9};
         f.grid->setCursorCell(at);
         QSignalSpy pressed(f.grid, &BoardGrid::cellPressed);
         QSignalSpy released(f.grid, &BoardGrid::cellReleased);
@@ -369,7 +342,7 @@ private Q_SLOTS:
         QCOMPARE(clicked.count(), 1);
         QCOMPARE(clicked.at(0).at(0).value<CellAddress>(), at);
         QVERIFY(!borderDuringClick);
-        QCOMPARE(f.grid->look(at), CellLook::Water); // the border is no look
+        QCOMPARE(f.grid->mark(at), Mark::Water); // the border is no look
 
         // Held down, the key repeats: still one click.
         const auto text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
@@ -430,9 +403,9 @@ private Q_SLOTS:
         other.show();
         QSignalSpy clicked(f.grid, &BoardGrid::cellClicked);
         QTest::keyPress(f.grid, Qt::Key_Space);
-        QVERIFY(f.grid->hasBorder({0, 1}));
+        QVERIFY(f.grid->hasBorder({0, 0}));
         other.setFocus(Qt::TabFocusReason);
-        QVERIFY(!f.grid->hasBorder({0, 1}));
+        QVERIFY(!f.grid->hasBorder({0, 0}));
         QTest::keyRelease(f.grid, Qt::Key_Space);
         QCOMPARE(clicked.count(), 0);
     }
@@ -441,7 +414,7 @@ private Q_SLOTS:
     void mouseNeverShowsTheFrame()
     {
         Game g;
-        auto *own = static_cast<frmTablero *>(g.registry.show(WindowId::Tablero));
+        auto *own = static_cast<OwnBoardWindow *>(g.flow.show(WindowId::OwnBoard));
         QVERIFY(QTest::qWaitForWindowActive(own));
         BoardGrid *grid = own->grid();
         const QImage before = grid->grab().toImage();
@@ -452,20 +425,20 @@ private Q_SLOTS:
         QVERIFY(!grid->showsFocusFrame());
         QCOMPARE(grid->grab().toImage(), before);
 
-        clickCell(grid, {4, 4});
+        clickCell(grid, {4, 3});
         QVERIFY(!grid->showsFocusFrame());
-        QVERIFY(!frameSeenOn(grid, {4, 4}));
+        QVERIFY(!frameSeenOn(grid, {4, 3}));
 
         // A key shows the cursor where the mouse clicked last; the next click hides it.
         key(Qt::Key_Left);
         QVERIFY(grid->showsFocusFrame());
-        QCOMPARE(grid->cursorCell(), CellAddress({4, 3}));
-        QVERIFY(frameSeenOn(grid, {4, 3}));
-        clickCell(grid, {6, 6});
+        QCOMPARE(grid->cursorCell(), CellAddress({4, 2}));
+        QVERIFY(frameSeenOn(grid, {4, 2}));
+        clickCell(grid, {6, 5});
         QVERIFY(!grid->showsFocusFrame());
-        QVERIFY(!frameSeenOn(grid, {6, 6}));
-        QVERIFY(!frameSeenOn(grid, {4, 3}));
-        QCOMPARE(grid->look({6, 6}), CellLook::Ship);
+        QVERIFY(!frameSeenOn(grid, {6, 5}));
+        QVERIFY(!frameSeenOn(grid, {4, 2}));
+        QCOMPARE(grid->mark({6, 5}), Mark::Ship);
 
         // Tab back into the grid shows it again.
         key(Qt::Key_Tab);
@@ -477,8 +450,8 @@ private Q_SLOTS:
     void cellsReadAsATable()
     {
         Game g;
-        g.state.MyCountry = 2;
-        auto *own = static_cast<frmTablero *>(g.registry.show(WindowId::Tablero));
+        g.state.ownCountry = 2;
+        auto *own = static_cast<OwnBoardWindow *>(g.flow.show(WindowId::OwnBoard));
         QAccessibleInterface *table = accessibleOf(own->grid());
         QVERIFY(table);
         QCOMPARE(table->role(), QAccessible::Table);
@@ -506,9 +479,9 @@ private Q_SLOTS:
             QCOMPARE(table->child(place.y() * 10 + place.x()), cell);
             QCOMPARE(table->childAt(cell->rect().center().x(), cell->rect().center().y()), cell);
         }
-        // Where the grid really draws A10: index 0 of row A.
+        // Where the grid really draws A10.
         QAccessibleInterface *a10 = cells->cellAt(0, 9);
-        const QRect drawn = BoardGrid::cellRect({0, 0});
+        const QRect drawn = BoardGrid::cellRect({0, 9});
         QCOMPARE(a10->rect(), QRect(own->grid()->mapToGlobal(drawn.topLeft()), drawn.size()));
 
         // The rest of the window reads as it shows.
@@ -522,24 +495,24 @@ private Q_SLOTS:
 
     void cellStatesInSpanish_data()
     {
-        QTest::addColumn<CellLook>("look");
+        QTest::addColumn<Mark>("look");
         QTest::addColumn<QString>("text");
-        QTest::newRow("Ship") << CellLook::Ship << "barco";
-        QTest::newRow("Miss") << CellLook::Miss << "agua marcada";
-        QTest::newRow("Hit") << CellLook::Hit << "tocado";
-        QTest::newRow("Cleared") << CellLook::Cleared << "borrado";
+        QTest::newRow("Ship") << Mark::Ship << "barco";
+        QTest::newRow("Miss") << Mark::Miss << "agua marcada";
+        QTest::newRow("Hit") << Mark::Hit << "tocado";
+        QTest::newRow("Cleared") << Mark::Cleared << "borrado";
     }
     void cellStatesInSpanish()
     {
-        QFETCH(CellLook, look);
+        QFETCH(Mark, look);
         QFETCH(QString, text);
         LoneGrid f;
         QAccessibleInterface *j10 = accessibleOf(f.grid)->tableInterface()->cellAt(9, 9);
         announcements.clear();
-        f.grid->setCell({9, 0}, stateOf(look));
+        f.grid->model()->setMark({9, 9}, look);
         QCOMPARE(j10->text(QAccessible::Description), text);
         QCOMPARE(j10->text(QAccessible::Value), text);
-        f.grid->setCell({9, 0}, stateOf(CellLook::Water));
+        f.grid->model()->setMark({9, 9}, Mark::Water);
         QCOMPARE(j10->text(QAccessible::Description), QStringLiteral("agua"));
 #ifdef ONDAMAR_QPA_ACCESSIBILITY
         QCOMPARE(namesOf(QAccessible::DescriptionChanged), QStringList({"J10", "J10"}));
@@ -580,7 +553,7 @@ private Q_SLOTS:
     void otherWindowsReadAsTheyShow()
     {
         Game g;
-        auto *country = static_cast<frmCountry *>(g.registry.show(WindowId::Country));
+        auto *country = static_cast<CountryWindow *>(g.flow.show(WindowId::Country));
         QCOMPARE(accessibleOf(country)->text(QAccessible::Name), QStringLiteral("ONDAMAR"));
         QCOMPARE(accessibleOf(country->playButton())->text(QAccessible::Name), QStringLiteral("¡JUGAR!"));
         // A list is labelled by its heading and reads out its country.
@@ -595,11 +568,11 @@ private Q_SLOTS:
         }
         QCOMPARE(accessibleOf(country->ownList())->text(QAccessible::Value), QStringLiteral("México"));
 
-        auto *enemy = static_cast<frmEnemigo *>(g.registry.show(WindowId::Enemigo));
+        auto *enemy = static_cast<EnemyBoardWindow *>(g.flow.show(WindowId::EnemyBoard));
         QCOMPARE(accessibleOf(enemy->gameButton())->text(QAccessible::Name), QStringLiteral("VOLVER A JUGAR"));
         QCOMPARE(accessibleOf(enemy->grid())->text(QAccessible::Name), QStringLiteral("SU FLOTACIÓN"));
 
-        auto *ships = static_cast<frmShips *>(g.registry.show(WindowId::Ships));
+        auto *ships = static_cast<SunkShipTracker *>(g.flow.show(WindowId::Tracker));
         QCOMPARE(accessibleOf(ships)->text(QAccessible::Name), QStringLiteral("BARCOS Y NAVES"));
         QAccessibleInterface *carrier = accessibleOf(ships->checkBox(6));
         QCOMPARE(carrier->text(QAccessible::Name), QStringLiteral("(5) Portaaviones"));

@@ -1,8 +1,8 @@
 // The own board as the player meets it: the instructions panel, placing the
 // fleet, "JUGAR", marking shots and the close question.
-#include "app/twips.h"
-#include "boards/frmenemigo.h"
-#include "boards/frmtablero.h"
+#include "ui/twips.h"
+#include "ui/enemyboardwindow.h"
+#include "ui/ownboardwindow.h"
 #include "testsupport.h"
 
 #include <QFrame>
@@ -18,7 +18,7 @@ QList<CellAddress> firstCells(int count)
 {
     QList<CellAddress> cells;
     for (int i = 0; i < count; ++i)
-        cells << CellAddress::fromColumn(i / 10, i % 10 + 1);
+        cells << CellAddress::fromReadingOrder(i);
     return cells;
 }
 
@@ -29,10 +29,10 @@ class TestOwnBoard : public QObject
     Q_OBJECT
 
     struct Fixture : Game {
-        frmTablero *board = nullptr;
+        OwnBoardWindow *board = nullptr;
         Fixture(bool pastInstructions = true)
         {
-            board = static_cast<frmTablero *>(registry.show(WindowId::Tablero));
+            board = static_cast<OwnBoardWindow *>(flow.show(WindowId::OwnBoard));
             if (pastInstructions)
                 QTest::mouseClick(board->findChild<QPushButton *>(QStringLiteral("cmdContinue")), Qt::LeftButton);
         }
@@ -74,24 +74,27 @@ private Q_SLOTS:
         auto text = [&](const char *name) { return f.board->findChild<QLabel *>(name)->text(); };
         QCOMPARE(text("Label3"), QStringLiteral("-INSTRUCCIONES-"));
         QCOMPARE(text("lblMessege"), QStringLiteral("\"POSICIONE SUS BARCOS\"."));
-        QCOMPARE(text("lblMessege").size(), 23);
+        QCOMPARE(text("Label1"), QStringLiteral("-HAGA CLIC EN CADA CUADRO PARA QUE SE OSCUREZCAN Y TOMEN FORMA DE BARCOS."));
         QCOMPARE(text("Label4"),
                  QStringLiteral("-DEBEN SER 17 CUADROS DISTRIBUIDOS EN BARCOS DE 2, 3, 3, 4 y 5  CUADROS."));
+        QCOMPARE(text("Label25"), QStringLiteral("-LOS BARCOS NO DEBEN ESTAR JUNTOS DE FORMA ADYACENTE."));
+        QCOMPARE(text("Label26"),
+                 QStringLiteral("-LOS BARCOS NO DEBEN ESTAR EN POSICIÓN DE FORMA DIAGONAL, SOLO VERTICAL Y HORIZONTAL."));
         QCOMPARE(text("Label2"), QStringLiteral("-HAGA CLIC EN EL BOTÓN: \"JUGAR\"."));
-        QCOMPARE(text("Label2").size(), 32);
+        QCOMPARE(f.board->instructionsPanel()->findChildren<QLabel *>().size(), 7);
     }
 
     void panelBlocksCellsUntilContinuar()
     {
         Fixture f(false);
         // A real click at a cell's place lands on the panel, not the cell.
-        const QPoint cellInClient = BoardGrid::cellRect({3, 3}).center() + f.board->grid()->pos();
+        const QPoint cellInClient = BoardGrid::cellRect({3, 2}).center() + f.board->grid()->pos();
         QWidget *hit = f.board->clientArea()->childAt(cellInClient);
         QVERIFY(hit);
         QVERIFY(hit == f.board->instructionsPanel() || f.board->instructionsPanel()->isAncestorOf(hit));
         QTest::mouseClick(hit, Qt::LeftButton, Qt::NoModifier, hit->mapFrom(f.board->clientArea(), cellInClient));
-        QCOMPARE(f.board->grid()->look({3, 3}), CellLook::Water);
-        QCOMPARE(f.board->shipCells(), 0);
+        QCOMPARE(f.board->grid()->mark({3, 2}), Mark::Water);
+        QCOMPARE(f.board->shipCount(), 0);
 
         QTest::mouseClick(f.board->findChild<QPushButton *>(QStringLiteral("cmdContinue")), Qt::LeftButton);
         QVERIFY(!f.board->instructionsPanel()->isVisible());
@@ -102,16 +105,16 @@ private Q_SLOTS:
     {
         Fixture f;
         f.place(16);
-        QCOMPARE(f.board->shipCells(), 16);
+        QCOMPARE(f.board->shipCount(), 16);
         QVERIFY(!f.jugar()->isEnabled());
         clickCell(f.board->grid(), firstCells(17).last());
-        QCOMPARE(f.board->shipCells(), 17);
+        QCOMPARE(f.board->shipCount(), 17);
         QVERIFY(f.jugar()->isEnabled());
-        clickCell(f.board->grid(), {5, 5});
-        QCOMPARE(f.board->shipCells(), 18);
+        clickCell(f.board->grid(), {5, 4});
+        QCOMPARE(f.board->shipCount(), 18);
         QVERIFY(!f.jugar()->isEnabled());
-        clickCell(f.board->grid(), {0, 1}); // taking one of 18 back
-        QCOMPARE(f.board->shipCells(), 17);
+        clickCell(f.board->grid(), {0, 0}); // taking one of 18 back
+        QCOMPARE(f.board->shipCount(), 17);
         QVERIFY(f.jugar()->isEnabled());
     }
 
@@ -121,7 +124,7 @@ private Q_SLOTS:
         // A diagonal and a touching block, not ships of the right sizes.
         for (int i = 0; i < 10; ++i)
             clickCell(f.board->grid(), {i, i});
-        for (CellAddress at : {CellAddress{0, 5}, {0, 6}, {1, 5}, {1, 6}, {2, 5}, {2, 6}, {3, 5}})
+        for (CellAddress at : {CellAddress{0, 4}, {0, 5}, {1, 4}, {1, 5}, {2, 4}, {2, 5}, {3, 4}})
             clickCell(f.board->grid(), at);
         QVERIFY(f.jugar()->isEnabled());
     }
@@ -133,27 +136,27 @@ private Q_SLOTS:
         QTest::mouseClick(f.jugar(), Qt::LeftButton);
         QVERIFY(f.board->playing());
         QVERIFY(!f.jugar()->isEnabled());
-        auto *enemy = f.registry.existing<frmEnemigo>(WindowId::Enemigo);
+        auto *enemy = f.flow.existing<EnemyBoardWindow>(WindowId::EnemyBoard);
         QVERIFY(enemy);
         QVERIFY(enemy->isEnabled());
 
         BoardGrid *grid = f.board->grid();
-        clickCell(grid, {9, 9}); // water
-        QCOMPARE(grid->look({9, 9}), CellLook::Miss);
+        clickCell(grid, {9, 8}); // water
+        QCOMPARE(grid->mark({9, 8}), Mark::Miss);
         QVERIFY(f.jugar()->isEnabled());
-        clickCell(grid, {0, 1}); // ship
-        QCOMPARE(grid->look({0, 1}), CellLook::Hit);
-        clickCell(grid, {0, 1});
-        QCOMPARE(grid->look({0, 1}), CellLook::Ship);
-        clickCell(grid, {9, 9});
-        QCOMPARE(grid->look({9, 9}), CellLook::Water);
-        QCOMPARE(f.board->shipCells(), 17);
+        clickCell(grid, {0, 0}); // ship
+        QCOMPARE(grid->mark({0, 0}), Mark::Hit);
+        clickCell(grid, {0, 0});
+        QCOMPARE(grid->mark({0, 0}), Mark::Ship);
+        clickCell(grid, {9, 8});
+        QCOMPARE(grid->mark({9, 8}), Mark::Water);
+        QCOMPARE(f.board->shipCount(), 17);
 
         // Pressing it again keeps play and changes no cell.
         QTest::mouseClick(f.jugar(), Qt::LeftButton);
         QVERIFY(f.board->playing());
         QVERIFY(!f.jugar()->isEnabled());
-        QCOMPARE(grid->look({0, 1}), CellLook::Ship);
+        QCOMPARE(grid->mark({0, 0}), Mark::Ship);
     }
 
     void closeQuestionNoKeepsEverything()
@@ -169,7 +172,7 @@ private Q_SLOTS:
         QCOMPARE(seen->buttons, QList<QMessageBox::StandardButton>({QMessageBox::Yes, QMessageBox::No}));
         QCOMPARE(seen->defaultButton, QMessageBox::Yes);
         QVERIFY(f.board->isVisible());
-        QCOMPARE(f.board->shipCells(), 3);
+        QCOMPARE(f.board->shipCount(), 3);
         QCOMPARE(f.ended.count(), 0);
     }
 
@@ -180,9 +183,9 @@ private Q_SLOTS:
         f.board->close();
         QVERIFY(answered(seen));
         QCOMPARE(f.ended.count(), 1);
-        QVERIFY(f.registry.hasEnded());
+        QVERIFY(f.flow.hasEnded());
         flushDeletes();
-        QVERIFY(!f.registry.existing(WindowId::Tablero));
+        QVERIFY(!f.flow.existing(WindowId::OwnBoard));
     }
 
     void salirAsksTheSameQuestion()
@@ -199,16 +202,16 @@ private Q_SLOTS:
     {
         Fixture f(false);
         f.board->fleetAction()->trigger();
-        QVERIFY(f.registry.existing(WindowId::Ships));
-        QVERIFY(f.registry.existing(WindowId::Ships)->isVisible());
+        QVERIFY(f.flow.existing(WindowId::Tracker));
+        QVERIFY(f.flow.existing(WindowId::Tracker)->isVisible());
     }
 
     void unknownCountryLeavesTheHeaderEmpty()
     {
         for (qint16 index : {qint16(-1), qint16(9), qint16(300)}) {
             Game g;
-            g.state.MyCountry = index;
-            auto *board = static_cast<frmTablero *>(g.registry.refer(WindowId::Tablero));
+            g.state.ownCountry = index;
+            auto *board = static_cast<OwnBoardWindow *>(g.flow.refer(WindowId::OwnBoard));
             QCOMPARE(board->countryCaption()->text(), QStringLiteral("PAÍS"));
             QVERIFY(board->flagBox()->pixmap().isNull());
         }

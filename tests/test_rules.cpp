@@ -1,9 +1,13 @@
-// The board rules on their own: own-board transitions, "JUGAR", attack marking.
-#include "boards/rules.h"
+// The board rules and models on their own: own-board transitions, "JUGAR", attack marking.
+#include "game/boardmodel.h"
+#include "game/rules.h"
+
+#include <QSignalSpy>
 
 #include <QTest>
 
-Q_DECLARE_METATYPE(CellLook)
+Q_DECLARE_METATYPE(Mark)
+Q_DECLARE_METATYPE(Phase)
 Q_DECLARE_METATYPE(AttackMode)
 Q_DECLARE_METATYPE(PopupChoice)
 
@@ -13,45 +17,42 @@ class TestRules : public QObject
 private Q_SLOTS:
     void ownBoardTransitions_data()
     {
-        QTest::addColumn<bool>("playing");
-        QTest::addColumn<CellLook>("before");
-        QTest::addColumn<CellLook>("after");
+        QTest::addColumn<Phase>("phase");
+        QTest::addColumn<Mark>("before");
+        QTest::addColumn<Mark>("after");
         QTest::addColumn<int>("countChange");
-        QTest::newRow("placing water") << false << CellLook::Water << CellLook::Ship << 1;
-        QTest::newRow("placing ship") << false << CellLook::Ship << CellLook::Water << -1;
-        QTest::newRow("play water") << true << CellLook::Water << CellLook::Miss << 0;
-        QTest::newRow("play miss") << true << CellLook::Miss << CellLook::Water << 0;
-        QTest::newRow("play ship") << true << CellLook::Ship << CellLook::Hit << 0;
-        QTest::newRow("play hit") << true << CellLook::Hit << CellLook::Ship << 0;
+        QTest::newRow("placing water") << Phase::Placing << Mark::Water << Mark::Ship << 1;
+        QTest::newRow("placing ship") << Phase::Placing << Mark::Ship << Mark::Water << -1;
+        QTest::newRow("play water") << Phase::Playing << Mark::Water << Mark::Miss << 0;
+        QTest::newRow("play miss") << Phase::Playing << Mark::Miss << Mark::Water << 0;
+        QTest::newRow("play ship") << Phase::Playing << Mark::Ship << Mark::Hit << 0;
+        QTest::newRow("play hit") << Phase::Playing << Mark::Hit << Mark::Ship << 0;
     }
     void ownBoardTransitions()
     {
-        QFETCH(bool, playing);
-        QFETCH(CellLook, before);
-        QFETCH(CellLook, after);
+        QFETCH(Phase, phase);
+        QFETCH(Mark, before);
+        QFETCH(Mark, after);
         QFETCH(int, countChange);
-        int shipCells = 17;
-        const CellState result = ownBoardClick(stateOf(before), playing, shipCells);
-        QCOMPARE(lookOf(result), after);
-        QCOMPARE(result, stateOf(after));
-        QCOMPARE(shipCells, 17 + countChange);
+        int shipCount = 17;
+        QCOMPARE(ownBoardClick(before, phase, shipCount), after);
+        QCOMPARE(shipCount, 17 + countChange);
     }
 
     void twoPlayClicksGiveTheCellBack()
     {
-        for (CellLook look : {CellLook::Water, CellLook::Ship}) {
-            int shipCells = 17;
-            CellState cell = stateOf(look);
-            cell = ownBoardClick(ownBoardClick(cell, true, shipCells), true, shipCells);
-            QCOMPARE(lookOf(cell), look);
-            QCOMPARE(shipCells, 17);
+        for (Mark look : {Mark::Water, Mark::Ship}) {
+            int shipCount = 17;
+            const Mark twice = ownBoardClick(ownBoardClick(look, Phase::Playing, shipCount), Phase::Playing, shipCount);
+            QCOMPARE(twice, look);
+            QCOMPARE(shipCount, 17);
         }
     }
 
     void jugarOnlyAtAFullFleet()
     {
         for (int cells = 0; cells <= 100; ++cells)
-            QCOMPARE(BotonJugar(cells), cells == 17);
+            QCOMPARE(fleetComplete(cells), cells == 17);
     }
 
     void popupChoices_data()
@@ -59,33 +60,52 @@ private Q_SLOTS:
         QTest::addColumn<AttackMode>("before");
         QTest::addColumn<PopupChoice>("choice");
         QTest::addColumn<AttackMode>("after");
-        QTest::addColumn<CellLook>("painted");
-        QTest::newRow("start, dismissed") << AttackMode::Negative << PopupChoice::Dismissed << AttackMode::Negative << CellLook::Miss;
-        QTest::newRow("positivo") << AttackMode::Negative << PopupChoice::Positivo << AttackMode::Positive << CellLook::Hit;
-        QTest::newRow("positive lasts") << AttackMode::Positive << PopupChoice::Dismissed << AttackMode::Positive << CellLook::Hit;
-        QTest::newRow("negativo") << AttackMode::Positive << PopupChoice::Negativo << AttackMode::Negative << CellLook::Miss;
-        QTest::newRow("cancelar") << AttackMode::Positive << PopupChoice::Cancelar << AttackMode::None << CellLook::Cleared;
-        QTest::newRow("none lasts") << AttackMode::None << PopupChoice::Dismissed << AttackMode::None << CellLook::Cleared;
-        QTest::newRow("none to positive") << AttackMode::None << PopupChoice::Positivo << AttackMode::Positive << CellLook::Hit;
+        QTest::addColumn<Mark>("painted");
+        QTest::newRow("start, dismissed") << AttackMode::Negative << PopupChoice::Dismissed << AttackMode::Negative << Mark::Miss;
+        QTest::newRow("positivo") << AttackMode::Negative << PopupChoice::Positive << AttackMode::Positive << Mark::Hit;
+        QTest::newRow("positive lasts") << AttackMode::Positive << PopupChoice::Dismissed << AttackMode::Positive << Mark::Hit;
+        QTest::newRow("negativo") << AttackMode::Positive << PopupChoice::Negative << AttackMode::Negative << Mark::Miss;
+        QTest::newRow("cancelar") << AttackMode::Positive << PopupChoice::Cancel << AttackMode::None << Mark::Cleared;
+        QTest::newRow("none lasts") << AttackMode::None << PopupChoice::Dismissed << AttackMode::None << Mark::Cleared;
+        QTest::newRow("none to positive") << AttackMode::None << PopupChoice::Positive << AttackMode::Positive << Mark::Hit;
     }
     void popupChoices()
     {
         QFETCH(AttackMode, before);
         QFETCH(PopupChoice, choice);
         QFETCH(AttackMode, after);
-        QFETCH(CellLook, painted);
+        QFETCH(Mark, painted);
         const AttackMode mode = afterChoice(before, choice);
         QCOMPARE(mode, after);
-        // The mode alone decides, whatever the cell showed before.
-        for (CellLook previous : {CellLook::Water, CellLook::Miss, CellLook::Hit, CellLook::Cleared})
-            QCOMPARE(lookOf(markAttack(stateOf(previous), mode)), painted);
+        QCOMPARE(markAttack(mode), painted);
     }
 
-    void waterAndClearedDifferOnlyInColour()
+    void ownBoardStartsPlayOnlyWithAFullFleet()
     {
-        QCOMPARE(stateOf(CellLook::Water).opaque, false);
-        QCOMPARE(stateOf(CellLook::Cleared).opaque, false);
-        QVERIFY(stateOf(CellLook::Water).colour != stateOf(CellLook::Cleared).colour);
+        OwnBoard board;
+        QSignalSpy changed(&board, &BoardModel::markChanged);
+        for (int i = 0; i < FleetCells - 1; ++i)
+            board.click(CellAddress::fromReadingOrder(i));
+        QCOMPARE(board.shipCount(), FleetCells - 1);
+        QCOMPARE(changed.size(), FleetCells - 1);
+        QVERIFY(!board.startPlay());
+        QCOMPARE(board.phase(), Phase::Placing);
+        board.click({9, 9});
+        QVERIFY(board.startPlay());
+        QCOMPARE(board.phase(), Phase::Playing);
+        board.click({9, 9}); // in play a ship cell becomes a hit; the count stays
+        QCOMPARE(board.mark({9, 9}), Mark::Hit);
+        QCOMPARE(board.shipCount(), FleetCells);
+    }
+
+    void enemyBoardKeepsItsModeAcrossCells()
+    {
+        EnemyBoard board;
+        board.markAttack({0, 0}, PopupChoice::Positive);
+        board.markAttack({5, 5}, PopupChoice::Dismissed);
+        QCOMPARE(board.mark({0, 0}), Mark::Hit);
+        QCOMPARE(board.mark({5, 5}), Mark::Hit);
+        QCOMPARE(board.attackMode(), AttackMode::Positive);
     }
 };
 

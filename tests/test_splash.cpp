@@ -1,7 +1,7 @@
 // The start-up splash: its animation step by step, and the hand-over.
-#include "app/frminicio.h"
-#include "app/splashanimation.h"
-#include "app/twips.h"
+#include "ui/splashwindow.h"
+#include "game/splashanimation.h"
+#include "ui/twips.h"
 #include "testsupport.h"
 
 #include <QElapsedTimer>
@@ -15,15 +15,15 @@ private Q_SLOTS:
     void fadeLevels()
     {
         SplashAnimation a;
-        QCOMPARE(a.titleColour, QColor(0, 0, 0)); // black until the first tick
+        QCOMPARE(a.titleGrey, 0); // black until the first tick
         for (int tick = 1; tick <= 25; ++tick) {
             QVERIFY(a.tickFade());
-            QCOMPARE(a.FadeLevel, 250 - 10 * tick);
-            QCOMPARE(a.titleColour, QColor(a.FadeLevel, a.FadeLevel, a.FadeLevel));
+            QCOMPARE(a.fadeLevel, 250 - 10 * tick);
+            QCOMPARE(a.titleGrey, a.fadeLevel);
         }
         QVERIFY(!a.tickFade()); // tick 26 finds 0 and stops
         QVERIFY(!a.fadeRunning);
-        QCOMPARE(a.titleColour, QColor(0, 0, 0));
+        QCOMPARE(a.titleGrey, 0);
     }
 
     void barsAfterKTicks()
@@ -36,8 +36,7 @@ private Q_SLOTS:
             QCOMPARE(a.horizontalBar.x() + a.horizontalBar.width(), 7815);
             // The crossing comes on tick 35 and stays.
             QCOMPARE(a.crossingVisible, k >= 35);
-            QCOMPARE(a.verticalColour, k >= 35 ? QColor(0, 0, 255) : QColor(64, 64, 64));
-            QCOMPARE(a.horizontalColour, k >= 35 ? QColor(0, 0, 255) : QColor(0, 192, 192));
+            QCOMPARE(a.barsCrossed, k >= 35);
         }
         QCOMPARE(a.verticalBar.height(), 4815);
         QCOMPARE(a.horizontalBar.left(), -200);
@@ -61,7 +60,7 @@ private Q_SLOTS:
     void finalPicture()
     {
         Game g;
-        auto *splash = static_cast<frmInicio *>(g.registry.show(WindowId::Inicio));
+        auto *splash = static_cast<SplashWindow *>(g.flow.show(WindowId::Splash));
         splash->fadeTimer()->stop();
         splash->barsTimer()->stop();
         for (int i = 0; i < 26; ++i)
@@ -86,17 +85,28 @@ private Q_SLOTS:
     void handsOverExactlyOnce()
     {
         Game g;
-        auto *splash = static_cast<frmInicio *>(g.registry.show(WindowId::Inicio));
+        auto *splash = static_cast<SplashWindow *>(g.flow.show(WindowId::Splash));
         QVERIFY(!(splash->windowFlags() & Qt::WindowTitleHint));
         QCOMPARE(splash->size(), Twips::size(7815, 4455));
+        // The hand-over follows the splash's own clock: the bars have run to
+        // their end and the hand-over timer has fired. The wall clock only
+        // bounds it from below (40 bar ticks of 30 ms and 500 ms more); a busy
+        // machine or the sanitizers may make it as late as they like.
+        bool barsDoneAtHandOver = false;
+        QObject::connect(&g.flow, &GameFlow::windowCreated, splash, [&](WindowId id) {
+            if (id == WindowId::Country)
+                barsDoneAtHandOver = !splash->animation().barsRunning && !splash->barsTimer()->isActive()
+                                     && splash->animation().verticalBar.height() == 4815;
+        });
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(waitFor([&] { return g.registry.existing(WindowId::Country) != nullptr; }, 5000));
+        QVERIFY(waitFor([&] { return g.flow.existing(WindowId::Country) != nullptr; }, 30000));
         const qint64 elapsed = clock.elapsed();
-        QVERIFY2(elapsed > 1500 && elapsed < 3500, qPrintable(QString::number(elapsed)));
-        QCOMPARE(g.created, QList<WindowId>({WindowId::Inicio, WindowId::Country}));
+        QVERIFY2(elapsed >= 1500, qPrintable(QString::number(elapsed)));
+        QVERIFY(barsDoneAtHandOver);
+        QCOMPARE(g.created, QList<WindowId>({WindowId::Splash, WindowId::Country}));
         flushDeletes();
-        QVERIFY(!g.registry.existing(WindowId::Inicio));
+        QVERIFY(!g.flow.existing(WindowId::Splash));
         QTest::qWait(700);
         QCOMPARE(g.created.count(WindowId::Country), 1);
         QCOMPARE(g.ended.count(), 0);
@@ -105,24 +115,24 @@ private Q_SLOTS:
     void clicksAndKeysChangeNothing()
     {
         Game g;
-        auto *splash = static_cast<frmInicio *>(g.registry.show(WindowId::Inicio));
+        auto *splash = static_cast<SplashWindow *>(g.flow.show(WindowId::Splash));
         splash->fadeTimer()->stop();
         splash->barsTimer()->stop();
         QTest::mouseClick(splash, Qt::LeftButton);
         QTest::keyClick(splash, Qt::Key_Escape);
         QTest::keyClick(splash, Qt::Key_Return);
-        QVERIFY(g.registry.existing(WindowId::Inicio));
-        QCOMPARE(splash->animation().FadeLevel, 250);
-        QVERIFY(!g.registry.existing(WindowId::Country));
+        QVERIFY(g.flow.existing(WindowId::Splash));
+        QCOMPARE(splash->animation().fadeLevel, 250);
+        QVERIFY(!g.flow.existing(WindowId::Country));
     }
 
     void closedEarlyEndsTheProgram()
     {
         Game g;
-        g.registry.show(WindowId::Inicio)->close();
+        g.flow.show(WindowId::Splash)->close();
         QCOMPARE(g.ended.count(), 1);
         QTest::qWait(2200);
-        QVERIFY(!g.registry.existing(WindowId::Country));
+        QVERIFY(!g.flow.existing(WindowId::Country));
     }
 };
 

@@ -8,12 +8,12 @@
 // ONDAMAR_STORM_EVENTS (events per seed) change the run; the defaults are
 // fixed, so every run of the suite is the same. ONDAMAR_STORM_TRACE=1 prints
 // every event as it runs.
-#include "app/frmcountry.h"
-#include "app/frminicio.h"
-#include "boards/frmenemigo.h"
-#include "boards/frmtablero.h"
+#include "ui/countrywindow.h"
+#include "ui/splashwindow.h"
+#include "ui/enemyboardwindow.h"
+#include "ui/ownboardwindow.h"
 #include "testsupport.h"
-#include "tracker/frmships.h"
+#include "ui/sunkshiptracker.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -66,11 +66,11 @@ struct Random {
 const char *windowName(WindowId id)
 {
     switch (id) {
-    case WindowId::Inicio: return "frmInicio";
+    case WindowId::Splash: return "frmInicio";
     case WindowId::Country: return "frmCountry";
-    case WindowId::Tablero: return "frmTablero";
-    case WindowId::Enemigo: return "frmEnemigo";
-    case WindowId::Ships: return "frmShips";
+    case WindowId::OwnBoard: return "frmTablero";
+    case WindowId::EnemyBoard: return "frmEnemigo";
+    case WindowId::Tracker: return "frmShips";
     }
     return "?";
 }
@@ -106,7 +106,7 @@ void watchMessages(QtMsgType type, const QMessageLogContext &context, const QStr
 struct StormEvent {
     enum Kind { SplashTicks, Press, Release, Click, DoubleClick, MenuBar, Key, Close, PickCountry };
     Kind kind = Click;
-    WindowId window = WindowId::Tablero;
+    WindowId window = WindowId::OwnBoard;
     QPoint at;
     Qt::MouseButton button = Qt::LeftButton;
     int value = 0;          // ticks, key, list index
@@ -315,6 +315,7 @@ public:
     int programRuns = 0;
     int gamesStarted = 0;  // "¡JUGAR!"
     int playsStarted = 0;  // "JUGAR" accepted
+    int eventsInPlay = 0;  // run while the own board was in play
     int programEnds = 0;
 
     // Generates `count` events from `seed` and runs each as it comes; stops at the first failure.
@@ -384,7 +385,7 @@ private:
             return;
         const Responder::State outer = m_responder.state();
         ++m_depth;
-        for (int i = 0; i < count && !m_failure && !m_game->registry.hasEnded(); ++i) {
+        for (int i = 0; i < count && !m_failure && !m_game->flow.hasEnded(); ++i) {
             const std::optional<StormEvent> e = m_source();
             if (!e)
                 break;
@@ -402,25 +403,25 @@ private:
         const std::array<std::optional<bool>, 3> network{true, false, std::nullopt};
         m_game->help.online = network[m_programsThisRun++ % 3];
         programRuns += m_counting;
-        m_game->registry.show(WindowId::Inicio);
+        m_game->flow.show(WindowId::Splash);
         holdSplashTimers();
     }
 
     // The splash's timers run only when an event ticks them, so that every run is the same.
     void holdSplashTimers()
     {
-        if (auto *splash = m_game->registry.existing<frmInicio>(WindowId::Inicio)) {
+        if (auto *splash = m_game->flow.existing<SplashWindow>(WindowId::Splash)) {
             splash->fadeTimer()->stop();
             splash->barsTimer()->stop();
             splash->handOverTimer()->stop();
         }
     }
 
-    QWidget *window(WindowId id) const { return m_game->registry.existing(id); }
-    frmTablero *own() const { return m_game->registry.existing<frmTablero>(WindowId::Tablero); }
-    frmEnemigo *enemy() const { return m_game->registry.existing<frmEnemigo>(WindowId::Enemigo); }
-    frmCountry *country() const { return m_game->registry.existing<frmCountry>(WindowId::Country); }
-    frmShips *tracker() const { return m_game->registry.existing<frmShips>(WindowId::Ships); }
+    QWidget *window(WindowId id) const { return m_game->flow.existing(id); }
+    OwnBoardWindow *own() const { return m_game->flow.existing<OwnBoardWindow>(WindowId::OwnBoard); }
+    EnemyBoardWindow *enemy() const { return m_game->flow.existing<EnemyBoardWindow>(WindowId::EnemyBoard); }
+    CountryWindow *country() const { return m_game->flow.existing<CountryWindow>(WindowId::Country); }
+    SunkShipTracker *tracker() const { return m_game->flow.existing<SunkShipTracker>(WindowId::Tracker); }
 
     QList<WindowId> existingWindows() const
     {
@@ -451,15 +452,15 @@ private:
     // A cell of a board, in placement steered towards a full fleet now and then.
     CellAddress pickCell(Random &random, BoardWindow *board) const
     {
-        frmTablero *mine = qobject_cast<frmTablero *>(board);
+        OwnBoardWindow *mine = qobject_cast<OwnBoardWindow *>(board);
         if (mine && !mine->playing() && random.percent(75)) {
-            const int ships = mine->shipCells();
-            const CellLook wanted = ships < FleetCells ? CellLook::Water : CellLook::Ship;
+            const int ships = mine->shipCount();
+            const Mark wanted = ships < FleetCells ? Mark::Water : Mark::Ship;
             QList<CellAddress> candidates;
             for (int row = 0; row < 10; ++row) {
-                for (int index = 0; index < 10; ++index) {
-                    if (ships == FleetCells || mine->grid()->look({row, index}) == wanted)
-                        candidates << CellAddress{row, index};
+                for (int column = 0; column < 10; ++column) {
+                    if (ships == FleetCells || mine->grid()->mark({row, column}) == wanted)
+                        candidates << CellAddress{row, column};
                 }
             }
             if (!candidates.isEmpty())
@@ -565,43 +566,43 @@ private:
                 return e;
             });
         }
-        if (window(WindowId::Inicio)) {
+        if (window(WindowId::Splash)) {
             add(60, [&] {
                 StormEvent e;
                 e.kind = StormEvent::SplashTicks;
-                e.window = WindowId::Inicio;
+                e.window = WindowId::Splash;
                 e.value = 1 + random.below(20);
                 e.what = QStringLiteral("%1 splash ticks").arg(e.value);
                 return e;
             });
-            add(4, [&] { return anywhere(random, StormEvent::Click, WindowId::Inicio, randomButton(random, 60)); });
-            add(1, [&] { return closeRequest(WindowId::Inicio); });
+            add(4, [&] { return anywhere(random, StormEvent::Click, WindowId::Splash, randomButton(random, 60)); });
+            add(1, [&] { return closeRequest(WindowId::Splash); });
         }
-        if (frmTablero *mine = own()) {
+        if (OwnBoardWindow *mine = own()) {
             const bool instructions = mine->instructionsPanel()->isVisible();
             if (instructions)
-                add(25, [&, mine] { return clickOn(WindowId::Tablero, mine->findChild<QPushButton *>("cmdContinue"), "\"CONTINUAR\""); });
-            add(35, [&] { return cellEvent(random, StormEvent::Click, WindowId::Tablero, randomButton(random, 90)); });
-            add(2, [&] { return cellEvent(random, StormEvent::DoubleClick, WindowId::Tablero, Qt::LeftButton); });
-            add(!mine->playing() && mine->shipCells() == FleetCells ? 30 : 3,
-                [&, mine] { return clickOn(WindowId::Tablero, mine->gameButton(), "\"JUGAR\""); });
-            add(5, [&] { return cellEvent(random, StormEvent::Press, WindowId::Tablero, randomButton(random, 60)); });
-            add(2, [&] { return anywhere(random, StormEvent::Press, WindowId::Tablero, randomButton(random, 60)); });
-            add(3, [&] { return menuEntry(WindowId::Tablero, "mnuMenuShips", "Flota"); });
-            add(3, [&] { return menuEntry(WindowId::Tablero, "mnuAyuda", "Ayuda"); });
-            add(1, [&] { return menuEntry(WindowId::Tablero, "mnuSalir", "Salir"); });
-            add(2, [&] { return closeRequest(WindowId::Tablero); });
+                add(25, [&, mine] { return clickOn(WindowId::OwnBoard, mine->findChild<QPushButton *>("cmdContinue"), "\"CONTINUAR\""); });
+            add(35, [&] { return cellEvent(random, StormEvent::Click, WindowId::OwnBoard, randomButton(random, 90)); });
+            add(2, [&] { return cellEvent(random, StormEvent::DoubleClick, WindowId::OwnBoard, Qt::LeftButton); });
+            add(!mine->playing() && mine->shipCount() == FleetCells ? 30 : 3,
+                [&, mine] { return clickOn(WindowId::OwnBoard, mine->gameButton(), "\"JUGAR\""); });
+            add(5, [&] { return cellEvent(random, StormEvent::Press, WindowId::OwnBoard, randomButton(random, 60)); });
+            add(2, [&] { return anywhere(random, StormEvent::Press, WindowId::OwnBoard, randomButton(random, 60)); });
+            add(3, [&] { return menuEntry(WindowId::OwnBoard, "mnuMenuShips", "Flota"); });
+            add(3, [&] { return menuEntry(WindowId::OwnBoard, "mnuAyuda", "Ayuda"); });
+            add(1, [&] { return menuEntry(WindowId::OwnBoard, "mnuSalir", "Salir"); });
+            add(2, [&] { return closeRequest(WindowId::OwnBoard); });
         }
-        if (frmEnemigo *theirs = enemy()) {
-            add(theirs->isEnabled() ? 15 : 3, [&] { return cellEvent(random, StormEvent::Click, WindowId::Enemigo, randomButton(random, 90)); });
-            add(1, [&] { return cellEvent(random, StormEvent::DoubleClick, WindowId::Enemigo, Qt::LeftButton); });
-            add(3, [&] { return cellEvent(random, StormEvent::Press, WindowId::Enemigo, randomButton(random, 60)); });
-            add(2, [&, theirs] { return clickOn(WindowId::Enemigo, theirs->gameButton(), "\"VOLVER A JUGAR\""); });
-            add(2, [&] { return menuEntry(WindowId::Enemigo, "mnuMenuShips", "Flota"); });
-            add(1, [&] { return menuEntry(WindowId::Enemigo, "mnuSalir", "Salir"); });
-            add(2, [&] { return closeRequest(WindowId::Enemigo); });
+        if (EnemyBoardWindow *theirs = enemy()) {
+            add(theirs->isEnabled() ? 15 : 3, [&] { return cellEvent(random, StormEvent::Click, WindowId::EnemyBoard, randomButton(random, 90)); });
+            add(1, [&] { return cellEvent(random, StormEvent::DoubleClick, WindowId::EnemyBoard, Qt::LeftButton); });
+            add(3, [&] { return cellEvent(random, StormEvent::Press, WindowId::EnemyBoard, randomButton(random, 60)); });
+            add(2, [&, theirs] { return clickOn(WindowId::EnemyBoard, theirs->gameButton(), "\"VOLVER A JUGAR\""); });
+            add(2, [&] { return menuEntry(WindowId::EnemyBoard, "mnuMenuShips", "Flota"); });
+            add(1, [&] { return menuEntry(WindowId::EnemyBoard, "mnuSalir", "Salir"); });
+            add(2, [&] { return closeRequest(WindowId::EnemyBoard); });
         }
-        if (frmCountry *choice = country()) {
+        if (CountryWindow *choice = country()) {
             add(15, [&, choice] { return clickOn(WindowId::Country, choice->playButton(), "\"¡JUGAR!\""); });
             add(8, [&] {
                 StormEvent e;
@@ -614,14 +615,14 @@ private:
             });
             add(2, [&] { return closeRequest(WindowId::Country); });
         }
-        if (frmShips *ticks = tracker()) {
+        if (SunkShipTracker *ticks = tracker()) {
             add(10, [&, ticks] {
                 const int n = 1 + random.below(10);
                 QCheckBox *box = ticks->checkBox(n);
-                return mouseOn(StormEvent::Click, WindowId::Ships, box, QPoint(8, box->height() / 2), Qt::LeftButton,
+                return mouseOn(StormEvent::Click, WindowId::Tracker, box, QPoint(8, box->height() / 2), Qt::LeftButton,
                                QStringLiteral("click Check%1 of frmShips").arg(n));
             });
-            add(4, [&] { return closeRequest(WindowId::Ships); });
+            add(4, [&] { return closeRequest(WindowId::Tracker); });
         }
         if (!open.isEmpty()) {
             add(4, [&] { return keyOn(random, anyOpen()); });
@@ -677,7 +678,7 @@ private:
     {
         switch (e.kind) {
         case StormEvent::SplashTicks: {
-            auto *splash = m_game->registry.existing<frmInicio>(WindowId::Inicio);
+            auto *splash = m_game->flow.existing<SplashWindow>(WindowId::Splash);
             for (int i = 0; splash && i < e.value; ++i) {
                 splash->fadeTick();
                 splash->barsTick();
@@ -753,7 +754,7 @@ private:
             break;
         }
         case StormEvent::PickCountry: {
-            if (frmCountry *c = country())
+            if (CountryWindow *c = country())
                 (e.target == "cboCountry1" ? c->ownList() : c->enemyList())->setCurrentIndex(e.value);
             break;
         }
@@ -777,7 +778,7 @@ private:
         Before b;
         b.playing = own() && own()->playing();
         b.flags = m_game->state.sunk;
-        if (frmShips *t = tracker()) {
+        if (SunkShipTracker *t = tracker()) {
             b.trackerOpen = true;
             for (int n = 1; n <= GameState::FlagCount; ++n)
                 b.ticks[n - 1] = t->checkBox(n)->isChecked();
@@ -813,12 +814,13 @@ private:
         }
         if (m_counting) {
             ++eventsRun;
-            gamesStarted += m_game->created.contains(WindowId::Tablero);
+            gamesStarted += m_game->created.contains(WindowId::OwnBoard);
             playsStarted += !before.playing && own() && own()->playing();
-            programEnds += m_game->registry.hasEnded();
+            eventsInPlay += before.playing;
+            programEnds += m_game->flow.hasEnded();
         }
         // The program has ended: the player starts it again, once nothing of it runs any longer.
-        if (m_game->registry.hasEnded() && m_depth == 0)
+        if (m_game->flow.hasEnded() && m_depth == 0)
             startProgram();
     }
 
@@ -843,36 +845,36 @@ private:
                 return broken("modal", QStringLiteral("\"%1\" stayed open").arg(w->windowTitle()));
         }
 
-        // Each window at most once, and the registry knows it.
-        static const std::array<const char *, WindowCount> classes{"frmInicio", "frmCountry", "frmTablero", "frmEnemigo", "frmShips"};
+        // Each window at most once, and the flow knows it.
+        static const std::array<const char *, WindowCount> classes{"SplashWindow", "CountryWindow", "OwnBoardWindow", "EnemyBoardWindow", "SunkShipTracker"};
         for (int i = 0; i < WindowCount; ++i) {
             QList<QWidget *> found;
             for (QWidget *w : QApplication::topLevelWidgets()) {
                 if (w->inherits(classes[i]))
                     found << w;
             }
-            QWidget *known = g.registry.existing(WindowId(i));
+            QWidget *known = g.flow.existing(WindowId(i));
             if (found.size() > 1)
                 return broken("windows", QStringLiteral("%1 exists %2 times").arg(classes[i]).arg(found.size()));
             if (found.size() == 1 && found.first() != known)
-                return broken("windows", QStringLiteral("a %1 lives that the registry does not know").arg(classes[i]));
+                return broken("windows", QStringLiteral("a %1 lives that the flow does not know").arg(classes[i]));
             if (known && !known->isVisible())
                 return broken("windows", QStringLiteral("%1 exists but is hidden").arg(classes[i]));
         }
         if (g.ended.count() > 1)
             return broken("end", QStringLiteral("the program ended %1 times").arg(g.ended.count()));
-        if (g.registry.hasEnded() && !existingWindows().isEmpty())
+        if (g.flow.hasEnded() && !existingWindows().isEmpty())
             return broken("end", QStringLiteral("windows are left after the end"));
-        if (!g.registry.hasEnded() && existingWindows().isEmpty())
+        if (!g.flow.hasEnded() && existingWindows().isEmpty())
             return broken("end", QStringLiteral("no window is left, yet the program goes on"));
 
         // The sunk flags change only when the tracker closes or a game starts.
-        const bool newGame = before && g.created.contains(WindowId::Tablero);
-        const bool trackerClosed = before && before->trackerOpen && !tracker() && !g.registry.hasEnded();
+        const bool newGame = before && g.created.contains(WindowId::OwnBoard);
+        const bool trackerClosed = before && before->trackerOpen && !tracker() && !g.flow.hasEnded();
         if (!before) {
         } else if (newGame) {
             for (int n = 1; n <= GameState::FlagCount; ++n) {
-                if (g.state.ShipSunk(n))
+                if (g.state.shipSunk(n))
                     return broken("flags", QStringLiteral("ShipSunk(%1) is still set after \"¡JUGAR!\"").arg(n));
             }
         } else if (trackerClosed) {
@@ -882,13 +884,13 @@ private:
             return broken("flags", QStringLiteral("the sunk flags changed without a tracker close or a new game"));
         }
 
-        frmTablero *mine = own();
-        frmEnemigo *theirs = enemy();
+        OwnBoardWindow *mine = own();
+        EnemyBoardWindow *theirs = enemy();
         // With every button up, no cell keeps the press border.
         for (BoardWindow *board : {static_cast<BoardWindow *>(mine), static_cast<BoardWindow *>(theirs)}) {
             for (int row = 0; board && m_held == Qt::NoButton && row < 10; ++row) {
-                for (int index = 0; index < 10; ++index) {
-                    const CellAddress at{row, index};
+                for (int column = 0; column < 10; ++column) {
+                    const CellAddress at{row, column};
                     if (board->grid()->hasBorder(at))
                         return broken("border", QStringLiteral("%1 cell %2 keeps its border with every button up")
                                                     .arg(board->objectName(), at.name()));
@@ -899,43 +901,43 @@ private:
             return broken("windows", QStringLiteral("one board exists without the other"));
 
         if (mine) {
-            std::array<int, 6> looks{};
+            std::array<int, MarkCount> looks{};
             for (int row = 0; row < 10; ++row) {
-                for (int index = 0; index < 10; ++index)
-                    ++looks[int(mine->grid()->look({row, index}))];
+                for (int column = 0; column < 10; ++column)
+                    ++looks[int(mine->grid()->mark({row, column}))];
             }
-            const int ships = looks[int(CellLook::Ship)], hits = looks[int(CellLook::Hit)];
-            if (looks[int(CellLook::Cleared)] || looks[int(CellLook::Other)])
+            const int ships = looks[int(Mark::Ship)], hits = looks[int(Mark::Hit)];
+            if (looks[int(Mark::Cleared)])
                 return broken("own looks", QStringLiteral("a cell of the own board is neither Water, Ship, Miss nor Hit"));
             if (!mine->playing()) {
-                if (looks[int(CellLook::Miss)] || hits)
+                if (looks[int(Mark::Miss)] || hits)
                     return broken("own looks", QStringLiteral("a Miss or Hit on the own board before play"));
-                if (mine->shipCells() != ships)
-                    return broken("ShipCells", QStringLiteral("ShipCells is %1 but %2 cells are Ship").arg(mine->shipCells()).arg(ships));
+                if (mine->shipCount() != ships)
+                    return broken("ShipCells", QStringLiteral("ShipCells is %1 but %2 cells are Ship").arg(mine->shipCount()).arg(ships));
                 if (mine->gameButton()->isEnabled() != (ships == FleetCells))
                     return broken("JUGAR", QStringLiteral("\"JUGAR\" is %1 at %2 ship cells")
                                                .arg(mine->gameButton()->isEnabled() ? "enabled" : "disabled")
                                                .arg(ships));
             } else {
-                if (mine->shipCells() != FleetCells)
-                    return broken("ShipCells", QStringLiteral("ShipCells is %1 in play").arg(mine->shipCells()));
+                if (mine->shipCount() != FleetCells)
+                    return broken("ShipCells", QStringLiteral("ShipCells is %1 in play").arg(mine->shipCount()));
                 if (ships + hits != FleetCells)
                     return broken("own looks", QStringLiteral("%1 Ship and %2 Hit cells in play").arg(ships).arg(hits));
             }
             if (mine->instructionsPanel()->isVisible() && (mine->playing() || ships))
                 return broken("own looks", QStringLiteral("a cell changed under the instructions panel"));
-            if (newGame && (mine->playing() || mine->shipCells() || !mine->instructionsPanel()->isVisible()))
+            if (newGame && (mine->playing() || mine->shipCount() || !mine->instructionsPanel()->isVisible()))
                 return broken("new game", QStringLiteral("the own board did not start afresh"));
         }
         if (theirs) {
             int marked = 0;
             for (int row = 0; row < 10; ++row) {
-                for (int index = 0; index < 10; ++index) {
-                    const CellLook look = theirs->grid()->look({row, index});
-                    if (look == CellLook::Ship || look == CellLook::Other)
+                for (int column = 0; column < 10; ++column) {
+                    const Mark look = theirs->grid()->mark({row, column});
+                    if (look == Mark::Ship)
                         return broken("enemy looks", QStringLiteral("enemy cell %1 is neither Water, Miss, Hit nor Cleared")
-                                                         .arg(CellAddress{row, index}.name()));
-                    marked += look != CellLook::Water;
+                                                         .arg(CellAddress{row, column}.name()));
+                    marked += look != Mark::Water;
                 }
             }
             if (theirs->isEnabled() != mine->playing())
@@ -987,7 +989,7 @@ struct ChildRun {
     Failure failure;
     QList<StormEvent> events; // every event started, in order
     QStringList lines;        // each event with what the responder did
-    QList<int> counts;        // events, program runs, games, plays, ends
+    QList<int> counts;        // events, program runs, games, plays, ends, events in play
     explicit operator bool() const { return crashed || failure; }
     QString check() const { return crashed ? QStringLiteral("crash") : failure.check; }
     QString message() const { return crashed ? QStringLiteral("the program crashed") : failure.message; }
@@ -1113,7 +1115,8 @@ void runAsChild(Storm &storm, const QString &folder)
     if (!result.open(QIODevice::WriteOnly | QIODevice::Text))
         qFatal("storm: cannot write its result");
     QStringList fields{failure.check, failure.message, QString::number(failure.at)};
-    for (int n : {storm.eventsRun, storm.programRuns, storm.gamesStarted, storm.playsStarted, storm.programEnds})
+    for (int n : {storm.eventsRun, storm.programRuns, storm.gamesStarted, storm.playsStarted, storm.programEnds,
+                  storm.eventsInPlay})
         fields << QString::number(n);
     result.write(fields.join(QLatin1Char('\n')).toUtf8());
 }
@@ -1162,7 +1165,7 @@ class TestStorm : public QObject
     QTemporaryDir folder;
     int seedsRun = 0;
     bool shrunk = false;
-    std::array<int, 5> totals{}; // events, program runs, games, plays, ends
+    std::array<int, 6> totals{}; // events, program runs, games, plays, ends, events in play
 
 private Q_SLOTS:
     void initTestCase() { testlibHandler = qInstallMessageHandler(watchMessages); }
@@ -1219,13 +1222,22 @@ private Q_SLOTS:
         QFAIL(qPrintable(QStringLiteral("seed %1: %2").arg(seed).arg(run.message())));
     }
 
+    // A storm that never reached play checked only half the program.
+    void someEventsReachedPlay()
+    {
+        if (qEnvironmentVariableIsSet("ONDAMAR_STORM_CHILD"))
+            return;
+        QVERIFY2(totals[5] > 0, qPrintable(QStringLiteral("no event of %1 reached play after \"JUGAR\"; ask for more "
+                                                          "(ONDAMAR_STORM_EVENTS)").arg(totals[0])));
+    }
+
     void cleanupTestCase()
     {
         if (qEnvironmentVariableIsSet("ONDAMAR_STORM_CHILD"))
             return;
         std::printf("storm: %d events over %d seeds: %d program runs, %d games begun with \"¡JUGAR!\", "
-                    "%d played after \"JUGAR\", %d ends\n",
-                    totals[0], seedsRun, totals[1], totals[2], totals[3], totals[4]);
+                    "%d played after \"JUGAR\" (%d events in play), %d ends\n",
+                    totals[0], seedsRun, totals[1], totals[2], totals[3], totals[5], totals[4]);
     }
 };
 

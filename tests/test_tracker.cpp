@@ -1,9 +1,9 @@
 // The sunk-ship tracker: its boxes, when it reads the flags and when it writes them.
-#include "app/twips.h"
-#include "boards/frmenemigo.h"
-#include "boards/frmtablero.h"
+#include "ui/twips.h"
+#include "ui/enemyboardwindow.h"
+#include "ui/ownboardwindow.h"
 #include "testsupport.h"
-#include "tracker/frmships.h"
+#include "ui/sunkshiptracker.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -13,11 +13,9 @@ class TestTracker : public QObject
 {
     Q_OBJECT
 
-    struct Fixture : Game {
-        frmTablero *own = static_cast<frmTablero *>(registry.show(WindowId::Tablero));
-        frmEnemigo *enemy = static_cast<frmEnemigo *>(registry.show(WindowId::Enemigo));
+    struct Fixture : BothBoards {
         Fixture() { enemy->setEnabled(true); }
-        frmShips *tracker() { return registry.existing<frmShips>(WindowId::Ships); }
+        SunkShipTracker *tracker() { return flow.existing<SunkShipTracker>(WindowId::Tracker); }
         void closeTracker()
         {
             tracker()->close();
@@ -30,7 +28,7 @@ private Q_SLOTS:
     {
         Fixture f;
         f.own->fleetAction()->trigger();
-        frmShips *t = f.tracker();
+        SunkShipTracker *t = f.tracker();
         QVERIFY(t && t->isVisible());
         QCOMPARE(t->windowTitle(), QStringLiteral("BARCOS Y NAVES"));
         QCOMPARE(t->size(), Twips::size(4680, 2775));
@@ -71,7 +69,7 @@ private Q_SLOTS:
     {
         Fixture f;
         f.own->fleetAction()->trigger();
-        frmShips *first = f.tracker();
+        SunkShipTracker *first = f.tracker();
         f.enemy->fleetAction()->trigger();
         QCOMPARE(f.tracker(), first);
     }
@@ -81,12 +79,12 @@ private Q_SLOTS:
         Fixture f;
         f.own->fleetAction()->trigger();
         f.tracker()->checkBox(1)->click();
-        QVERIFY(!f.state.ShipSunk(1));
+        QVERIFY(!f.state.shipSunk(1));
         // "Flota" while open does not re-read the flags.
         f.enemy->fleetAction()->trigger();
         QVERIFY(f.tracker()->checkBox(1)->isChecked());
         f.closeTracker();
-        QVERIFY(f.state.ShipSunk(1));
+        QVERIFY(f.state.shipSunk(1));
     }
 
     void theTwoSubmarinesAreIndependent()
@@ -96,17 +94,17 @@ private Q_SLOTS:
         f.tracker()->checkBox(4)->click();
         f.tracker()->checkBox(9)->click();
         f.closeTracker();
-        QVERIFY(!f.state.ShipSunk(3));
-        QVERIFY(f.state.ShipSunk(4));
-        QVERIFY(!f.state.ShipSunk(8));
-        QVERIFY(f.state.ShipSunk(9));
+        QVERIFY(!f.state.shipSunk(3));
+        QVERIFY(f.state.shipSunk(4));
+        QVERIFY(!f.state.shipSunk(8));
+        QVERIFY(f.state.shipSunk(9));
     }
 
     void opensFromTheFlags()
     {
         Fixture f;
-        f.state.ShipSunk(2) = true;
-        f.state.ShipSunk(10) = true;
+        f.state.shipSunk(2) = true;
+        f.state.shipSunk(10) = true;
         f.enemy->fleetAction()->trigger();
         for (int n = 1; n <= 10; ++n)
             QCOMPARE(f.tracker()->checkBox(n)->isChecked(), n == 2 || n == 10);

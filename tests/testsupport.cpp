@@ -11,8 +11,34 @@
 
 Game::Game()
 {
-    QObject::connect(&registry, &WindowRegistry::windowCreated, &registry,
+    QObject::connect(&flow, &GameFlow::windowCreated, &flow,
                      [this](WindowId id) { created << id; });
+}
+
+BothBoards::BothBoards(int ownCountry, int enemyCountry)
+{
+    state.ownCountry = static_cast<qint16>(ownCountry);
+    state.enemyCountry = static_cast<qint16>(enemyCountry);
+    enemy = static_cast<EnemyBoardWindow *>(flow.show(WindowId::EnemyBoard));
+    own = static_cast<OwnBoardWindow *>(flow.show(WindowId::OwnBoard));
+}
+
+QList<CellAddress> fleetCells()
+{
+    QList<CellAddress> cells;
+    for (int ship = 0; ship < FleetLengths.size(); ++ship) {
+        for (int column = 0; column < FleetLengths[ship]; ++column)
+            cells << CellAddress{2 * ship, column};
+    }
+    return cells;
+}
+
+void startPlay(OwnBoardWindow *own)
+{
+    QTest::mouseClick(own->findChild<QPushButton *>(QStringLiteral("cmdContinue")), Qt::LeftButton);
+    for (CellAddress at : fleetCells())
+        clickCell(own->grid(), at);
+    QTest::mouseClick(own->gameButton(), Qt::LeftButton);
 }
 
 void clickCell(BoardGrid *grid, CellAddress at, Qt::MouseButton button)

@@ -1,10 +1,12 @@
 #pragma once
 // What the widget tests share: a fresh game, real clicks on cells, and
 // answers for the modal message boxes and pop-up menus the program opens.
-#include "app/gamestate.h"
-#include "app/windowregistry.h"
-#include "boards/boardgrid.h"
-#include "help/helpservices.h"
+#include "game/gamestate.h"
+#include "app/gameflow.h"
+#include "ui/boardgrid.h"
+#include "ui/enemyboardwindow.h"
+#include "ui/ownboardwindow.h"
+#include "app/helpservices.h"
 
 #include <QList>
 #include <QMessageBox>
@@ -35,12 +37,32 @@ public:
 struct Game {
     GameState state;
     FakeHelp help;
-    WindowRegistry registry{state, help};
-    QSignalSpy ended{&registry, &WindowRegistry::programEnded};
+    GameFlow flow{state, help};
+    QSignalSpy ended{&flow, &GameFlow::programEnded};
     QList<WindowId> created;
 
     Game();
 };
+
+// On an own board: "CONTINUAR", the fleet drawn (fleetCells()), "JUGAR".
+void startPlay(OwnBoardWindow *own);
+
+// Both boards up as after "¡JUGAR!": the enemy board shown first, then the
+// own board, which is active and still shows its instructions. The enemy
+// board stays disabled until play starts.
+struct BothBoards : Game {
+    EnemyBoardWindow *enemy = nullptr;
+    OwnBoardWindow *own = nullptr;
+
+    explicit BothBoards(int ownCountry = 0, int enemyCountry = 0);
+    // Past the instructions, the fleet drawn and "JUGAR" pressed, all by mouse.
+    void startPlay() { ::startPlay(own); }
+};
+
+// The fleet the tests draw: ships of 5, 4, 3, 3 and 2 cells on rows A, C, E,
+// G and I, each from column 1.
+inline const QList<int> FleetLengths{5, 4, 3, 3, 2};
+QList<CellAddress> fleetCells();
 
 // A real press and release over a cell.
 void clickCell(BoardGrid *grid, CellAddress at, Qt::MouseButton button = Qt::LeftButton);

@@ -1,13 +1,14 @@
 #include "boardonscreen.h"
 
-#include "app/twips.h"
+#include "ui/boardlayout.h"
+#include "ui/twips.h"
 
 #include <array>
 
 namespace {
 
 // Both boards' client area, below the menu bar.
-const QSize ClientSize = Twips::size(5295, 6495);
+const QSize ClientSize = Twips::rect(BoardLayout::Client).size();
 
 const QColor ColourShip(64, 64, 64);
 const QColor ColourMiss(255, 255, 255);
@@ -34,28 +35,27 @@ BoardOnScreen::BoardOnScreen(XWindow window, const QRect &clientWindow) : m_wind
 
 QRect BoardOnScreen::cell(int row, int column) const
 {
-    return Twips::rect(360 + 480 * (column - 1), 960 + 480 * row, 495, 495).translated(m_area.topLeft());
+    return Twips::rect(BoardLayout::cell(row, column - 1)).translated(m_area.topLeft());
 }
 
 QRect BoardOnScreen::flagBox() const
 {
-    return Twips::rect(120, 120, 735, 495).translated(m_area.topLeft());
+    return Twips::rect(BoardLayout::FlagBox).translated(m_area.topLeft());
 }
 
 QRect BoardOnScreen::caption() const
 {
-    return Twips::rect(840, 120, 4335, 495).translated(m_area.topLeft());
+    return Twips::rect(BoardLayout::Caption).translated(m_area.topLeft());
 }
 
 QRect BoardOnScreen::gameButton() const
 {
-    return Twips::rect(240, 5880, 4815, 390).translated(m_area.topLeft());
+    return Twips::rect(BoardLayout::GameButton).translated(m_area.topLeft());
 }
 
 QRect BoardOnScreen::continueButton() const
 {
-    // The instructions panel lies at (120, 720); its button at (240, 4320) in it.
-    return Twips::rect(120 + 240, 720 + 4320, 4575, 375).translated(m_area.topLeft());
+    return Twips::rect(BoardLayout::Continue).translated(m_area.topLeft());
 }
 
 QPoint BoardOnScreen::firstMenuEntry() const

@@ -24,6 +24,7 @@ public:
     QRect clientArea() const { return m_area; }
     QRect menuBar() const { return m_menuBar; }
 
+    // Row 0 to 9 (A to J), column 1 to 10 as the player counts them.
     QRect cell(int row, int column) const;
     QPoint cellCentre(int row, int column) const { return cell(row, column).center(); }
     QRect flagBox() const;

@@ -3,7 +3,7 @@
 // judged from screenshots and window geometry.
 //
 // Usage: test_endtoend PROGRAM [Qt Test options]
-#include "app/twips.h"
+#include "ui/twips.h"
 #include "boardonscreen.h"
 #include "desktop.h"
 #include "menulook.h"

@@ -1,0 +1,252 @@
+#include "app/gameflow.h"
+
+#include "ui/countrywindow.h"
+#include "ui/splashwindow.h"
+#include "game/gamestate.h"
+#include "ui/enemyboardwindow.h"
+#include "ui/ownboardwindow.h"
+#include "ui/sunkshiptracker.h"
+
+#include "app/helpservices.h"
+#include "ui/pictures.h"
+
+#include <QCloseEvent>
+#include <QWindow>
+#include <QCoreApplication>
+
+namespace {
+
+// Raises `window` over `below` once `below` is really on screen: raised
+// sooner, the window manager would map `below` over it.
+class RaiseOnExpose : public QObject
+{
+public:
+    RaiseOnExpose(QWidget *window, QWindow *below) : QObject(below), m_window(window), m_below(below)
+    {
+        below->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_below && event->type() == QEvent::Expose && m_below->isExposed()) {
+            if (m_window)
+                m_window->raise();
+            m_below->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    QWindow *m_below;
+};
+
+void raiseOnceExposed(QWidget *window, QWidget *below)
+{
+    QWindow *handle = below->windowHandle();
+    if (handle && handle->isExposed())
+        window->raise();
+    else if (handle)
+        new RaiseOnExpose(window, handle);
+}
+
+} // namespace
+
+GameFlow::GameFlow(GameState &state, HelpServices &help, QObject *parent)
+    : QObject(parent), m_state(state), m_help(help)
+{
+}
+
+GameFlow::~GameFlow()
+{
+    // Going away with the application: no unload step runs.
+    for (auto &window : m_windows) {
+        if (window) {
+            window->disconnect(this);
+            delete window.data();
+        }
+    }
+}
+
+QWidget *GameFlow::create(WindowId id)
+{
+    switch (id) {
+    case WindowId::Splash: return new SplashWindow(*this);
+    case WindowId::Country: return new CountryWindow(*this);
+    case WindowId::OwnBoard: return new OwnBoardWindow(*this, m_state);
+    case WindowId::EnemyBoard: return new EnemyBoardWindow(*this, m_state);
+    case WindowId::Tracker: return new SunkShipTracker(m_state);
+    }
+    return nullptr;
+}
+
+QWidget *GameFlow::refer(WindowId id)
+{
+    QPointer<QWidget> &slot = m_windows[index(id)];
+    if (slot || m_ended)
+        return slot;
+    QWidget *window = create(id);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowIcon(Pictures::applicationIcon());
+    window->installEventFilter(this);
+    connect(window, &QObject::destroyed, this, [this, id] { forget(id); });
+    slot = window;
+    Q_EMIT windowCreated(id);
+    return window;
+}
+
+QWidget *GameFlow::show(WindowId id)
+{
+    QWidget *window = refer(id);
+    if (!window)
+        return nullptr;
+    // Out of the task bar too: a minimised window is restored before it comes to the front.
+    window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+bool GameFlow::unload(WindowId id)
+{
+    QWidget *window = existing(id);
+    if (!window)
+        return true;
+    return window->close();
+}
+
+bool GameFlow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::Close)
+        return false;
+    // Let the window's own unload step decide first; once it accepts, the
+    // window is gone for the flow at once, although Qt deletes it later.
+    watched->event(event);
+    if (event->isAccepted()) {
+        for (int i = 0; i < WindowCount; ++i) {
+            if (m_windows[i] == watched)
+                forget(static_cast<WindowId>(i));
+        }
+    }
+    return true;
+}
+
+void GameFlow::discard(WindowId id)
+{
+    QWidget *window = existing(id);
+    if (!window)
+        return;
+    window->disconnect(this);
+    m_windows[index(id)] = nullptr;
+    window->hide();
+    window->deleteLater();
+}
+
+void GameFlow::end()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    for (auto &window : m_windows) {
+        if (!window)
+            continue;
+        window->disconnect(this);
+        window->hide();
+        window->deleteLater();
+        window = nullptr;
+    }
+    Q_EMIT programEnded();
+}
+
+int GameFlow::openCount() const
+{
+    int count = 0;
+    for (const auto &window : m_windows)
+        count += window && window->isVisible();
+    return count;
+}
+
+void GameFlow::forget(WindowId id)
+{
+    QPointer<QWidget> &slot = m_windows[index(id)];
+    if (slot) {
+        slot->disconnect(this);
+        slot = nullptr;
+    }
+    if (m_ended)
+        return;
+    for (const auto &window : m_windows) {
+        if (window)
+            return;
+    }
+    // Last window gone.
+    m_ended = true;
+    Q_EMIT programEnded();
+}
+
+void GameFlow::splashFinished()
+{
+    show(WindowId::Country);
+    unload(WindowId::Splash);
+}
+
+void GameFlow::newGame(int ownCountry, int enemyCountry)
+{
+    if (ownCountry >= 0)
+        m_state.ownCountry = static_cast<qint16>(ownCountry);
+    if (enemyCountry >= 0)
+        m_state.enemyCountry = static_cast<qint16>(enemyCountry);
+    m_state.clearSunkFlags();
+
+    // A new game: boards left from the last one give way to fresh ones, and
+    // an open tracker shows the cleared flags at once, so its old ticks can
+    // never be written back over the new game.
+    discard(WindowId::EnemyBoard);
+    discard(WindowId::OwnBoard);
+    auto *tracker = existing<SunkShipTracker>(WindowId::Tracker);
+    if (tracker)
+        tracker->readFlags();
+
+    QWidget *enemy = show(WindowId::EnemyBoard);
+    if (tracker && enemy) // it opens over the enemy board: keep it in sight
+        raiseOnceExposed(tracker, enemy);
+    show(WindowId::OwnBoard);
+    unload(WindowId::Country);
+}
+
+void GameFlow::playStarted()
+{
+    QWidget *enemy = refer(WindowId::EnemyBoard);
+    if (enemy) {
+        enemy->setEnabled(true);
+        enemy->activateWindow();
+    }
+}
+
+void GameFlow::showCountryWindow()
+{
+    show(WindowId::Country);
+}
+
+void GameFlow::showTracker()
+{
+    show(WindowId::Tracker);
+}
+
+void GameFlow::quit()
+{
+    unload(WindowId::OwnBoard);
+}
+
+void GameFlow::openHelp(QWidget *owner)
+{
+    runHelpCommand(m_help, owner);
+}
+
+void GameFlow::showAbout(QWidget *owner)
+{
+    showAboutBox(owner);
+}

@@ -1,0 +1,45 @@
+#include "app/helpservices.h"
+
+#include "ui/messages.h"
+#include "ui/aboutbox.h"
+#include "app/helpaddress.h"
+#include "app/networkstatus.h"
+
+#include <QDesktopServices>
+
+std::optional<bool> HelpServices::networkAlive()
+{
+    return NetworkStatus::alive();
+}
+
+bool HelpServices::openUrl(const QUrl &url)
+{
+    return QDesktopServices::openUrl(url);
+}
+
+QUrl helpPageAddress()
+{
+    return QUrl(QStringLiteral(ONDAMAR_HELP_URL));
+}
+
+void runHelpCommand(HelpServices &services, QWidget *owner)
+{
+    const std::optional<bool> alive = services.networkAlive();
+    if (!alive)
+        return;
+    if (*alive) {
+        // Whether a browser really opened is not looked at.
+        services.openUrl(helpPageAddress());
+        return;
+    }
+    openMessage(owner, QMessageBox::Information, QStringLiteral("Se requiere una conexión a Internet, intente más tarde."));
+}
+
+void showAboutBox(QWidget *owner)
+{
+    // On the heap and without a loop of its own: a new game or "Salir" may
+    // take its owner away while it is open, and the box simply goes with it.
+    auto *box = new AboutBox(owner);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}

@@ -1,0 +1,59 @@
+#pragma once
+#include "game/cell.h"
+#include "game/rules.h"
+
+#include <QObject>
+#include <array>
+
+// The marks of a board's 100 cells. The grid that shows a board paints its
+// model and repaints a cell when its mark changes.
+class BoardModel : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    Mark mark(CellAddress at) const { return m_marks[at.readingOrder()]; }
+    void setMark(CellAddress at, Mark mark);
+
+Q_SIGNALS:
+    void markChanged(CellAddress at);
+
+private:
+    std::array<Mark, 100> m_marks{};
+};
+
+// The own board: the fleet is drawn on it while placing, then the
+// opponent's shots are marked on it in play.
+class OwnBoard : public BoardModel
+{
+    Q_OBJECT
+public:
+    using BoardModel::BoardModel;
+
+    int shipCount() const { return m_shipCount; }
+    Phase phase() const { return m_phase; }
+    bool fleetComplete() const { return ::fleetComplete(m_shipCount); }
+
+    void click(CellAddress at);
+    // Play starts with a full fleet only; true when it did.
+    bool startPlay();
+
+private:
+    int m_shipCount = 0;
+    Phase m_phase = Phase::Placing;
+};
+
+// The opponent's board: every marked cell takes the attack mode last chosen.
+class EnemyBoard : public BoardModel
+{
+    Q_OBJECT
+public:
+    using BoardModel::BoardModel;
+
+    AttackMode attackMode() const { return m_attackMode; }
+    void markAttack(CellAddress at, PopupChoice choice);
+
+private:
+    AttackMode m_attackMode = AttackMode::Negative;
+};

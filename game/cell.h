@@ -1,0 +1,25 @@
+#pragma once
+#include <QChar>
+#include <QMetaType>
+#include <QString>
+
+// A cell of a board: row A to J and column 1 to 10, both counted from 0.
+struct CellAddress {
+    int row = 0;
+    int column = 0;
+
+    QChar rowLetter() const { return QChar(u'A' + row); }
+    // "A1" … "J10", as the player reads it.
+    QString name() const { return rowLetter() + QString::number(column + 1); }
+    bool isValid() const { return row >= 0 && row < 10 && column >= 0 && column < 10; }
+    // A cell's place among the 100 in reading order: A1 … A10, B1 … J10.
+    int readingOrder() const { return row * 10 + column; }
+    static CellAddress fromReadingOrder(int index) { return {index / 10, index % 10}; }
+    friend bool operator==(const CellAddress &, const CellAddress &) = default;
+};
+Q_DECLARE_METATYPE(CellAddress)
+
+// What the player has marked on a cell. Water and Cleared both leave the sea
+// showing; Cleared is an enemy cell whose attack was taken back.
+enum class Mark { Water, Ship, Miss, Hit, Cleared };
+inline constexpr int MarkCount = 5;

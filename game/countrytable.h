@@ -1,0 +1,21 @@
+#pragma once
+#include <QString>
+#include <array>
+
+// The nine countries a player may choose. The position of an entry in the
+// country window's lists is its index here; the boards read it back the same way.
+struct CountryEntry {
+    QString listText;   // as the lists show it
+    QString caption;    // as a board's caption shows it
+    QString flagFile;   // resource path of the flag picture
+};
+
+inline constexpr int CountryCount = 9;
+
+const std::array<CountryEntry, CountryCount> &CountryTable();
+
+// nullptr for an index outside 0 to 8.
+const CountryEntry *countryAt(int index);
+
+// The caption a board shows for `index`: the entry's caption, or "PAÍS".
+QString countryCaption(int index);

@@ -1,0 +1,44 @@
+#pragma once
+// Where everything lies on a board window: rectangles in twips (left, top,
+// width, height) from the top-left corner of the client area, the part below
+// the menu bar. Both boards share it; the benchmark and the end-to-end test
+// find the cells and buttons on the screen by it. Qt Core only, so that
+// programs without widgets can use it too.
+#include <QPoint>
+#include <QRect>
+
+namespace BoardLayout {
+
+constexpr QRect Client{0, 0, 5295, 6495};
+
+// The header: the flag, and the caption beside it.
+constexpr QRect FlagBox{120, 120, 735, 495};
+constexpr QRect Caption{840, 120, 4335, 495};
+
+// The grid with its column numbers and row letters.
+constexpr QRect Grid{120, 720, 5055, 5055};
+constexpr int HeaderTop = 720, HeaderHeight = 255;
+constexpr int RowLabelLeft = 120, RowLabelTop = 1080, RowLabelSide = 255;
+// Cell A1, and the step from one cell to the next (cells overlap by their outline).
+constexpr int CellLeft = 360, CellTop = 960, CellSide = 495, CellPitch = 480;
+
+// A cell by row and column, both 0 to 9.
+constexpr QRect cell(int row, int column)
+{
+    return {CellLeft + CellPitch * column, CellTop + CellPitch * row, CellSide, CellSide};
+}
+
+// The bottom bar and the board's button on it.
+constexpr QRect BottomBar{120, 5760, 5055, 615};
+constexpr QRect GameButton{240, 5880, 4815, 390};
+
+// The own board's instructions panel over the grid, and "CONTINUAR" in it.
+constexpr QRect Instructions{120, 720, 5055, 5055};
+constexpr QRect ContinueInPanel{240, 4320, 4575, 375};
+constexpr QRect Continue = ContinueInPanel.translated(Instructions.topLeft());
+
+// Where the boards' client areas lie on the screen.
+constexpr QPoint OwnBoardPlace{4365, 2940};
+constexpr QPoint EnemyBoardPlace{10005, 2940};
+
+} // namespace BoardLayout

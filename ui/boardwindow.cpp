@@ -1,0 +1,121 @@
+#include "ui/boardwindow.h"
+
+#include "game/countrytable.h"
+#include "ui/pictures.h"
+#include "ui/placement.h"
+#include "ui/twips.h"
+#include "ui/boardgrid.h"
+#include "ui/boardlayout.h"
+#include "ui/flagbox.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The client area: the window's colour with the sea picture at its natural
+// size over it, from the top-left corner.
+class BoardClient : public QWidget
+{
+public:
+    BoardClient(const QColor &background, QWidget *parent)
+        : QWidget(parent), m_background(background), m_sea(Pictures::bitmap(QStringLiteral(":/sea.png")))
+    {
+        setObjectName(QStringLiteral("client"));
+        setFixedSize(Twips::rect(BoardLayout::Client).size());
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter painter(this);
+        const QPixmap &sea = m_sea;
+        const QRect seaRect(QPoint(0, 0), sea.deviceIndependentSize().toSize());
+        const QRegion rest = QRegion(event->rect()) - seaRect;
+        for (const QRect &r : rest)
+            painter.fillRect(r, m_background);
+        const QRect dirty = event->rect() & seaRect;
+        if (!dirty.isEmpty())
+            painter.drawPixmap(dirty, sea, dirty);
+    }
+
+private:
+    QColor m_background;
+    QPixmap m_sea; // shared by both boards; held here, as a lookup on every paint costs more than the paint
+};
+
+QLabel *outlinedLabel(QWidget *parent, const QRect &twipsRect)
+{
+    auto *label = new QLabel(parent);
+    label->setGeometry(twipsRect);
+    label->setFrameStyle(QFrame::Box | QFrame::Plain);
+    label->setLineWidth(1);
+    return label;
+}
+
+} // namespace
+
+BoardWindow::BoardWindow(const QString &title, const QColor &background, const QColor &captionBackground,
+                         const QString &buttonText)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+{
+    setWindowTitle(title);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    m_menuBar = new QMenuBar(this);
+    m_menuBar->setNativeMenuBar(false);
+    layout->setMenuBar(m_menuBar);
+
+    m_client = new BoardClient(background.isValid() ? background : palette().color(QPalette::Button), this);
+    layout->addWidget(m_client);
+
+    m_flagBox = new FlagBox(m_client);
+    m_flagBox->setGeometry(Twips::rect(BoardLayout::FlagBox));
+    m_flagBox->setObjectName(QStringLiteral("imgCountry"));
+
+    m_countryCaption = outlinedLabel(m_client, Twips::rect(BoardLayout::Caption));
+    m_countryCaption->setObjectName(QStringLiteral("lblCountry"));
+    m_countryCaption->setText(QStringLiteral("PAÍS"));
+    m_countryCaption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_countryCaption->setFont(calibri(20.25));
+    m_countryCaption->setAutoFillBackground(true);
+    setColour(m_countryCaption, QPalette::Window, captionBackground);
+    setColour(m_countryCaption, QPalette::WindowText, Qt::black);
+
+    m_grid = new BoardGrid(m_client);
+
+    filledRectangle(m_client, QStringLiteral("Shape124"), Twips::rect(BoardLayout::BottomBar), QColor(64, 64, 64));
+
+    m_gameButton = new QPushButton(buttonText, m_client);
+    m_gameButton->setObjectName(QStringLiteral("cmdGame"));
+    m_gameButton->setGeometry(Twips::rect(BoardLayout::GameButton));
+    m_gameButton->setFont(calibri(14.25));
+    setColour(m_gameButton, QPalette::Button, Qt::white);
+}
+
+void BoardWindow::showCountry(int countryIndex)
+{
+    // The flag first, then the caption.
+    const QPixmap flag = Pictures::flag(countryIndex, m_flagBox->size(), devicePixelRatioF());
+    if (!flag.isNull())
+        m_flagBox->setPixmap(flag);
+    m_countryCaption->setText(::countryCaption(countryIndex));
+}
+
+void BoardWindow::placeAt(QPoint twips)
+{
+    layout()->activate();
+    adjustSize();
+    placeClientArea(this, twips, m_client->y());
+}

@@ -1,0 +1,43 @@
+#pragma once
+#include "ui/flagbox.h"
+
+#include <QColor>
+#include <QWidget>
+
+class BoardGrid;
+class QLabel;
+class QMenuBar;
+class QPushButton;
+
+// What both boards share: a fixed window whose client area (below the menu
+// bar) shows the sea, the country header, the grid and the bottom bar with
+// the board's button.
+class BoardWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    BoardGrid *grid() const { return m_grid; }
+    QWidget *clientArea() const { return m_client; }
+    QMenuBar *menuBar() const { return m_menuBar; }
+    QPushButton *gameButton() const { return m_gameButton; }
+    QLabel *countryCaption() const { return m_countryCaption; }
+    FlagBox *flagBox() const { return m_flagBox; }
+
+protected:
+    BoardWindow(const QString &title, const QColor &background, const QColor &captionBackground,
+                const QString &buttonText);
+
+    // The header for a country index: its flag and caption, or nothing and "PAÍS".
+    void showCountry(int countryIndex);
+
+    // Fixes the window's size and puts its client area at the given screen place.
+    void placeAt(QPoint twips);
+
+private:
+    QMenuBar *m_menuBar;
+    QWidget *m_client;
+    BoardGrid *m_grid;
+    FlagBox *m_flagBox;
+    QLabel *m_countryCaption;
+    QPushButton *m_gameButton;
+};

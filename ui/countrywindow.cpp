@@ -1,0 +1,93 @@
+#include "ui/countrywindow.h"
+
+#include "game/countrytable.h"
+#include "ui/pictures.h"
+#include "ui/placement.h"
+#include "ui/twips.h"
+#include "ui/windowflow.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+
+namespace {
+
+QComboBox *countryList(QWidget *parent, const QString &name, const QRect &geometry, int preselected)
+{
+    auto *list = new QComboBox(parent);
+    list->setObjectName(name);
+    list->setGeometry(geometry);
+    list->setFont(calibri(12));
+    list->setEditable(false);
+    for (const CountryEntry &entry : CountryTable())
+        list->addItem(entry.listText);
+    list->setCurrentIndex(preselected);
+    return list;
+}
+
+QLabel *heading(QWidget *parent, const QString &name, const QString &text, const QRect &geometry)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setGeometry(geometry);
+    label->setFont(calibri(12, true, true));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setColour(label, QPalette::WindowText, Qt::black);
+    return label;
+}
+
+} // namespace
+
+CountryWindow::CountryWindow(WindowFlow &flow)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_flow(flow)
+{
+    setObjectName(QStringLiteral("frmCountry"));
+    setWindowTitle(QStringLiteral("ONDAMAR"));
+    setFixedSize(Twips::size(4230, 3510));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    // Front to back: the inputs above the labels, the labels above the backdrop.
+    filledRectangle(this, QStringLiteral("Shape1"), Twips::rect(120, 120, 3975, 2655), QColor(0, 0, 255));
+
+    QLabel *label1 = heading(this, QStringLiteral("Label1"), QStringLiteral("ESCOGE TU PAÍS:"),
+                             Twips::rect(360, 360, 2295, 375));
+    QLabel *label2 = heading(this, QStringLiteral("Label2"), QStringLiteral("ESCOGE EL PAÍS CONTRICANTE:"),
+                             Twips::rect(360, 1320, 4215, 375));
+
+    m_playButton = new QPushButton(QStringLiteral("¡JUGAR!"), this);
+    m_playButton->setObjectName(QStringLiteral("cmdGO"));
+    m_playButton->setGeometry(Twips::rect(120, 2880, 3975, 375));
+    m_playButton->setFont(calibri(12, false, true));
+    setColour(m_playButton, QPalette::Button, QColor(0, 255, 0));
+    m_playButton->setDefault(true);
+
+    m_ownList = countryList(this, QStringLiteral("cboCountry1"), Twips::rect(360, 720, 3495, 405), 4);
+    m_enemyList = countryList(this, QStringLiteral("cboCountry2"), Twips::rect(360, 1680, 3495, 405), 1);
+
+    // A screen reader reads each list with its heading.
+    label1->setBuddy(m_ownList);
+    label2->setBuddy(m_enemyList);
+
+    setTabOrder(m_playButton, m_ownList);
+    setTabOrder(m_ownList, m_enemyList);
+    m_playButton->setFocus();
+
+    connect(m_playButton, &QPushButton::clicked, this, &CountryWindow::play);
+    centreOnScreen(this);
+}
+
+void CountryWindow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    painter.drawPixmap(0, 0, Pictures::bitmap(QStringLiteral(":/country-background.png")));
+}
+
+void CountryWindow::play()
+{
+    m_flow.newGame(m_ownList->currentIndex(), m_enemyList->currentIndex());
+}

@@ -1,0 +1,88 @@
+#include "ui/enemyboardwindow.h"
+
+#include "game/gamestate.h"
+#include "ui/messages.h"
+#include "ui/windowflow.h"
+#include "ui/boardgrid.h"
+#include "ui/boardlayout.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+
+EnemyBoardWindow::EnemyBoardWindow(WindowFlow &flow, const GameState &state)
+    : BoardWindow(QStringLiteral("SU FLOTACIÓN"), QColor(), QColor(0, 128, 128), QStringLiteral("VOLVER A JUGAR")),
+      m_flow(flow), m_board(new EnemyBoard(this))
+{
+    setObjectName(QStringLiteral("frmEnemigo"));
+
+    m_fleetAction = menuBar()->addAction(QStringLiteral("Flota"));
+    m_fleetAction->setObjectName(QStringLiteral("mnuMenuShips"));
+    connect(m_fleetAction, &QAction::triggered, this, [this] { m_flow.showTracker(); });
+
+    m_quitAction = menuBar()->addAction(QStringLiteral("Salir"));
+    m_quitAction->setObjectName(QStringLiteral("mnuSalir"));
+    connect(m_quitAction, &QAction::triggered, this, [this] { m_flow.quit(); });
+
+    m_attackMenu = new QMenu(QStringLiteral("Pop"), this);
+    m_attackMenu->setObjectName(QStringLiteral("mnuPop"));
+    m_negativeAction = m_attackMenu->addAction(QStringLiteral("Ataque Negativo"));
+    m_negativeAction->setObjectName(QStringLiteral("mnuDef"));
+    m_positiveAction = m_attackMenu->addAction(QStringLiteral("Ataque Positivo"));
+    m_positiveAction->setObjectName(QStringLiteral("mnuAtk"));
+    m_attackMenu->addSeparator()->setObjectName(QStringLiteral("Linea2"));
+    m_cancelAction = m_attackMenu->addAction(QStringLiteral("Cancelar"));
+    m_cancelAction->setObjectName(QStringLiteral("mnuCancel"));
+
+    grid()->setModel(m_board);
+    connect(grid(), &BoardGrid::cellClicked, this, &EnemyBoardWindow::markCell);
+    connect(gameButton(), &QPushButton::clicked, this, [this] { m_flow.showCountryWindow(); });
+
+    showCountry(state.enemyCountry);
+    flagBox()->setAccessibleName(countryCaption()->text());
+    placeAt(BoardLayout::EnemyBoardPlace);
+    setEnabled(false);
+}
+
+void EnemyBoardWindow::markCell(CellAddress at)
+{
+    QPointer<EnemyBoardWindow> alive(this);
+    // At the pointer, or on the cell when Space or Enter clicked it.
+    QAction *chosen = m_attackMenu->exec(grid()->clickPoint(at));
+    if (!alive)
+        return;
+    PopupChoice choice = PopupChoice::Dismissed;
+    if (chosen == m_negativeAction)
+        choice = PopupChoice::Negative;
+    else if (chosen == m_positiveAction)
+        choice = PopupChoice::Positive;
+    else if (chosen == m_cancelAction)
+        choice = PopupChoice::Cancel;
+    m_board->markAttack(at, choice);
+}
+
+void EnemyBoardWindow::changeEvent(QEvent *event)
+{
+    // Once enabled, the keyboard starts on the button; Tab leads on to the grid.
+    if (event->type() == QEvent::EnabledChange && isEnabled() && !focusWidget())
+        gameButton()->setFocus();
+    BoardWindow::changeEvent(event);
+}
+
+void EnemyBoardWindow::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+    // While disabled the window takes no input at all, its close button included.
+    if (!isEnabled() || m_flow.hasEnded())
+        return;
+    if (m_closeWarning) {
+        m_closeWarning->raise();
+        m_closeWarning->activateWindow();
+        return;
+    }
+    m_closeWarning = openMessage(this, QMessageBox::Warning,
+                                 QStringLiteral("Esta ventana no se puede cerrar, si desea cerrar el juego de en 'Salir'."));
+}

@@ -1,0 +1,20 @@
+#include "ui/messages.h"
+
+QMessageBox *openMessage(QWidget *owner, QMessageBox::Icon icon, const QString &text,
+                         QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
+                         std::function<void(QMessageBox::StandardButton)> answered)
+{
+    auto *box = new QMessageBox(icon, appTitle(), text, buttons, owner);
+    box->setObjectName(QStringLiteral("OndamarMessage"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    // Like the boxes that ran their own loop: every window waits for the answer.
+    box->setWindowModality(Qt::ApplicationModal);
+    if (defaultButton != QMessageBox::NoButton)
+        box->setDefaultButton(defaultButton);
+    if (answered) {
+        QObject::connect(box, &QDialog::finished, owner ? static_cast<QObject *>(owner) : box,
+                         [answered](int result) { answered(static_cast<QMessageBox::StandardButton>(result)); });
+    }
+    box->show();
+    return box;
+}

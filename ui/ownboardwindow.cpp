@@ -1,0 +1,152 @@
+#include "ui/ownboardwindow.h"
+
+#include "game/gamestate.h"
+#include "ui/messages.h"
+#include "ui/pictures.h"
+#include "ui/twips.h"
+#include "ui/windowflow.h"
+#include "ui/boardgrid.h"
+#include "ui/boardlayout.h"
+#include "game/rules.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+namespace {
+
+QLabel *panelLabel(QWidget *panel, const QString &text, const QRect &geometry, qreal points,
+                   bool italic = false, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop)
+{
+    auto *label = new QLabel(text, panel);
+    label->setGeometry(geometry);
+    label->setFont(calibri(points, false, italic));
+    label->setAlignment(alignment);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+OwnBoardWindow::OwnBoardWindow(WindowFlow &flow, const GameState &state)
+    : BoardWindow(QStringLiteral("MI FLOTACIÓN"), QColor(64, 64, 64), QColor(0, 192, 192), QStringLiteral("JUGAR")),
+      m_flow(flow), m_board(new OwnBoard(this))
+{
+    setObjectName(QStringLiteral("frmTablero"));
+
+    m_fleetAction = menuBar()->addAction(QStringLiteral("Flota"));
+    m_fleetAction->setObjectName(QStringLiteral("mnuMenuShips"));
+    connect(m_fleetAction, &QAction::triggered, this, [this] { m_flow.showTracker(); });
+
+    QMenu *helpMenu = menuBar()->addMenu(QStringLiteral("Ayuda"));
+    helpMenu->setObjectName(QStringLiteral("mnuAyuda"));
+    m_helpAction = helpMenu->addAction(QStringLiteral("Ver la Ayuda"));
+    m_helpAction->setObjectName(QStringLiteral("mnuAyudaVer"));
+    m_helpAction->setShortcut(QKeySequence(Qt::Key_F1));
+    m_helpAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(m_helpAction); // F1 works while the menu is closed
+    connect(m_helpAction, &QAction::triggered, this, [this] { m_flow.openHelp(this); });
+    m_aboutAction = helpMenu->addAction(QStringLiteral("Acerca de Ondamar"));
+    m_aboutAction->setObjectName(QStringLiteral("mnuAyudaAcerca"));
+    connect(m_aboutAction, &QAction::triggered, this, [this] { m_flow.showAbout(this); });
+
+    // The enemy board's close warning sends the player to "Salir".
+    m_quitAction = menuBar()->addAction(QStringLiteral("Salir"));
+    m_quitAction->setObjectName(QStringLiteral("mnuSalir"));
+    connect(m_quitAction, &QAction::triggered, this, [this] { m_flow.quit(); });
+
+    gameButton()->setEnabled(false);
+    connect(gameButton(), &QPushButton::clicked, this, &OwnBoardWindow::startPlay);
+    grid()->setModel(m_board);
+    connect(grid(), &BoardGrid::cellClicked, this, &OwnBoardWindow::cellClicked);
+
+    buildInstructions();
+    showCountry(state.ownCountry);
+    flagBox()->setAccessibleName(countryCaption()->text());
+    placeAt(BoardLayout::OwnBoardPlace);
+}
+
+void OwnBoardWindow::buildInstructions()
+{
+    // shpVisible: white with a black outline, beneath the panel's texts.
+    m_instructions = filledRectangle(clientArea(), QStringLiteral("framDialog"), Twips::rect(BoardLayout::Instructions), Qt::white);
+
+    const auto centred = Qt::AlignHCenter | Qt::AlignTop;
+    panelLabel(m_instructions, QStringLiteral("-INSTRUCCIONES-"), Twips::rect(120, 180, 4770, 390), 15.75, false, centred)
+        ->setObjectName(QStringLiteral("Label3"));
+    panelLabel(m_instructions, QStringLiteral("\"POSICIONE SUS BARCOS\"."), Twips::rect(120, 600, 4860, 225), 9, true, centred)
+        ->setObjectName(QStringLiteral("lblMessege"));
+
+    auto *line = new QFrame(m_instructions);
+    line->setObjectName(QStringLiteral("Line1"));
+    line->setGeometry(QRect(Twips::point(120, 840), QSize(Twips::px(4920 - 120) + 1, 1)));
+    line->setFrameStyle(QFrame::HLine | QFrame::Plain);
+
+    panelLabel(m_instructions, QStringLiteral("-HAGA CLIC EN CADA CUADRO PARA QUE SE OSCUREZCAN Y TOMEN FORMA DE BARCOS."),
+               Twips::rect(120, 960, 4740, 585), 11.25)->setObjectName(QStringLiteral("Label1"));
+    panelLabel(m_instructions, QStringLiteral("-DEBEN SER 17 CUADROS DISTRIBUIDOS EN BARCOS DE 2, 3, 3, 4 y 5  CUADROS."),
+               Twips::rect(120, 1680, 4740, 585), 11.25)->setObjectName(QStringLiteral("Label4"));
+    panelLabel(m_instructions, QStringLiteral("-LOS BARCOS NO DEBEN ESTAR JUNTOS DE FORMA ADYACENTE."),
+               Twips::rect(120, 2400, 4740, 585), 11.25)->setObjectName(QStringLiteral("Label25"));
+    panelLabel(m_instructions,
+               QStringLiteral("-LOS BARCOS NO DEBEN ESTAR EN POSICIÓN DE FORMA DIAGONAL, SOLO VERTICAL Y HORIZONTAL."),
+               Twips::rect(120, 3120, 4740, 825), 11.25)->setObjectName(QStringLiteral("Label26"));
+    panelLabel(m_instructions, QStringLiteral("-HAGA CLIC EN EL BOTÓN: \"JUGAR\"."), Twips::rect(120, 3840, 4740, 315), 11.25)
+        ->setObjectName(QStringLiteral("Label2"));
+
+    auto *continueButton = new QPushButton(QStringLiteral("CONTINUAR"), m_instructions);
+    continueButton->setObjectName(QStringLiteral("cmdContinue"));
+    continueButton->setGeometry(Twips::rect(BoardLayout::ContinueInPanel));
+    continueButton->setFont(calibri(12));
+    setColour(continueButton, QPalette::Button, QColor(224, 224, 224));
+    // The panel goes for good. Under it the grid takes no keys; once it is
+    // free, the keyboard's focus moves on to it.
+    grid()->setEnabled(false);
+    connect(continueButton, &QPushButton::clicked, this, [this] {
+        grid()->setEnabled(true);
+        m_instructions->hide();
+    });
+
+    // Tab goes round "CONTINUAR", "JUGAR" and the grid.
+    setTabOrder(continueButton, gameButton());
+}
+
+void OwnBoardWindow::cellClicked(CellAddress at)
+{
+    m_board->click(at);
+    gameButton()->setEnabled(m_board->fleetComplete());
+}
+
+void OwnBoardWindow::startPlay()
+{
+    if (!m_board->startPlay())
+        return;
+    gameButton()->setEnabled(false);
+    m_flow.playStarted();
+    activateWindow();
+}
+
+void OwnBoardWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_flow.hasEnded()) {
+        event->accept();
+        return;
+    }
+    // The answer comes later; until then the board stays.
+    event->ignore();
+    if (m_closeQuestion) {
+        m_closeQuestion->raise();
+        m_closeQuestion->activateWindow();
+        return;
+    }
+    m_closeQuestion = openMessage(this, QMessageBox::Question,
+                                  QStringLiteral("Si cierra la ventana principal se cerrará todo el juego, ¿Está seguro?"),
+                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes,
+                                  [this](QMessageBox::StandardButton answer) {
+                                      if (answer == QMessageBox::Yes)
+                                          m_flow.end();
+                                  });
+}

@@ -1,0 +1,99 @@
+#include "ui/splashwindow.h"
+
+#include "ui/pictures.h"
+#include "ui/placement.h"
+#include "ui/twips.h"
+#include "ui/windowflow.h"
+
+#include <QPainter>
+
+namespace {
+
+QRect pixels(const QRect &twips)
+{
+    return Twips::rect(twips.x(), twips.y(), twips.width(), twips.height());
+}
+
+// Filled and bordered in one colour.
+void drawShape(QPainter &painter, const QRect &twips, const QColor &colour)
+{
+    painter.fillRect(pixels(twips), colour);
+}
+
+} // namespace
+
+SplashWindow::SplashWindow(WindowFlow &flow)
+    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint), m_flow(flow)
+{
+    setObjectName(QStringLiteral("frmInicio"));
+    setFixedSize(Twips::size(7815, 4455));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    for (QTimer *timer : {&m_fadeTimer, &m_barsTimer, &m_handOverTimer})
+        timer->setTimerType(Qt::PreciseTimer);
+    m_fadeTimer.setInterval(30);
+    m_barsTimer.setInterval(30);
+    m_handOverTimer.setInterval(500);
+    connect(&m_fadeTimer, &QTimer::timeout, this, &SplashWindow::fadeTick);
+    connect(&m_barsTimer, &QTimer::timeout, this, &SplashWindow::barsTick);
+    connect(&m_handOverTimer, &QTimer::timeout, this, &SplashWindow::handOver);
+    m_fadeTimer.start();
+    m_barsTimer.start();
+
+    centreOnScreen(this);
+}
+
+void SplashWindow::fadeTick()
+{
+    if (!m_animation.tickFade())
+        m_fadeTimer.stop();
+    update(pixels({1200, 2340, 6615, 1000}));
+}
+
+void SplashWindow::barsTick()
+{
+    if (!m_animation.tickBars()) {
+        m_barsTimer.stop();
+        m_handOverTimer.start();
+        return;
+    }
+    update();
+}
+
+void SplashWindow::handOver()
+{
+    m_handOverTimer.stop();
+    if (m_handedOver)
+        return;
+    m_handedOver = true;
+    m_flow.splashFinished();
+}
+
+void SplashWindow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    const SplashAnimation &a = m_animation;
+
+    // Back to front: the bars, the title, the outline, the crossing, the logo.
+    const QColor crossedBlue(0, 0, 255);
+    drawShape(painter, a.horizontalBar, a.barsCrossed ? crossedBlue : QColor(0, 192, 192));
+    drawShape(painter, a.verticalBar, a.barsCrossed ? crossedBlue : QColor(64, 64, 64));
+
+    painter.setFont(calibri(26.25));
+    painter.setPen(QColor(a.titleGrey, a.titleGrey, a.titleGrey));
+    const QPoint titleAt = Twips::point(1200, 2340);
+    painter.drawText(QRect(titleAt, QSize(width() - titleAt.x(), height() - titleAt.y())),
+                     Qt::AlignLeft | Qt::AlignTop, QStringLiteral("ONDAMAR"));
+
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+
+    if (a.crossingVisible)
+        drawShape(painter, a.crossing, QColor(0, 0, 192));
+
+    const QRect logo = Twips::rect(1200, 480, 1815, 1815);
+    painter.drawPixmap(logo, Pictures::svg(QStringLiteral(":/logo.svg"), logo.size(), devicePixelRatioF(),
+                                           Qt::IgnoreAspectRatio));
+}

@@ -1,0 +1,38 @@
+#pragma once
+#include "game/splashanimation.h"
+
+#include <QTimer>
+#include <QWidget>
+
+class WindowFlow;
+
+// The borderless start-up splash: the title fades in, two bars cross, then
+// the country window takes over.
+class SplashWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit SplashWindow(WindowFlow &flow);
+
+    const SplashAnimation &animation() const { return m_animation; }
+
+    // One tick of each timer, as the timers give them.
+    void fadeTick();
+    void barsTick();
+    void handOver();
+
+    QTimer *fadeTimer() { return &m_fadeTimer; }
+    QTimer *barsTimer() { return &m_barsTimer; }
+    QTimer *handOverTimer() { return &m_handOverTimer; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    WindowFlow &m_flow;
+    SplashAnimation m_animation;
+    QTimer m_fadeTimer;
+    QTimer m_barsTimer;
+    QTimer m_handOverTimer;
+    bool m_handedOver = false;
+};

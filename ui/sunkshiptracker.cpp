@@ -1,0 +1,100 @@
+#include "ui/sunkshiptracker.h"
+
+#include "game/gamestate.h"
+#include "ui/pictures.h"
+#include "ui/placement.h"
+#include "ui/twips.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+
+namespace {
+
+const std::array<QString, 5> ShipCaptions{
+    QStringLiteral("(5) Portaaviones"), QStringLiteral("(4) Acorazado"), QStringLiteral("(3) Submarino"),
+    QStringLiteral("(3) Submarino"), QStringLiteral("(2) Destructor"),
+};
+
+QFrame *fleetPanel(QWidget *parent, const QString &name, int leftTwips, const QColor &colour)
+{
+    auto *panel = new QFrame(parent);
+    panel->setObjectName(name);
+    panel->setGeometry(Twips::rect(leftTwips, 480, 2175, 2055));
+    panel->setAutoFillBackground(true);
+    setColour(panel, QPalette::Window, colour);
+    return panel;
+}
+
+void fleetHeading(QWidget *parent, const QString &name, const QString &text, int leftTwips)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setGeometry(Twips::rect(leftTwips, 120, 2175, 255));
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label->setFont(calibri(12, true, true));
+}
+
+} // namespace
+
+SunkShipTracker::SunkShipTracker(GameState &state)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                           | Qt::WindowCloseButtonHint),
+      m_state(state)
+{
+    setObjectName(QStringLiteral("frmShips"));
+    setWindowTitle(QStringLiteral("BARCOS Y NAVES"));
+    setFixedSize(Twips::size(4680, 2775));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    fleetHeading(this, QStringLiteral("Label1"), QStringLiteral("-MI FLOTACION-"), 120);
+    fleetHeading(this, QStringLiteral("Label2"), QStringLiteral("-SU FLOTACION-"), 2400);
+    QFrame *own = fleetPanel(this, QStringLiteral("Frame1"), 120, QColor(128, 128, 255));
+    QFrame *theirs = fleetPanel(this, QStringLiteral("Frame2"), 2400, QColor(0, 0, 128));
+
+    for (int n = 1; n <= 10; ++n) {
+        const bool ownFleet = n <= 5;
+        const int row = (n - 1) % 5;
+        auto *box = new QCheckBox(ShipCaptions[row], ownFleet ? own : theirs);
+        box->setObjectName(QStringLiteral("Check%1").arg(n));
+        box->setGeometry(Twips::rect(120, 120 + 360 * row, 1935, 255));
+        box->setFont(calibri(12));
+        // Both fleets have the same five names; a screen reader tells them apart.
+        box->setAccessibleDescription(ownFleet ? QStringLiteral("MI FLOTACIÓN") : QStringLiteral("SU FLOTACIÓN"));
+        if (!ownFleet)
+            setColour(box, QPalette::WindowText, Qt::white);
+        m_checks[n - 1] = box;
+        if (n > 1)
+            setTabOrder(m_checks[n - 2], box);
+    }
+
+    readFlags();
+    placeClientArea(this, QPoint(10950, 3960));
+}
+
+void SunkShipTracker::readFlags()
+{
+    for (int n = 1; n <= 10; ++n)
+        m_checks[n - 1]->setChecked(m_state.shipSunk(n));
+}
+
+void SunkShipTracker::writeFlags()
+{
+    for (int n = 1; n <= 10; ++n)
+        m_state.shipSunk(n) = m_checks[n - 1]->isChecked();
+}
+
+void SunkShipTracker::closeEvent(QCloseEvent *event)
+{
+    writeFlags();
+    event->accept();
+}
+
+void SunkShipTracker::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    painter.drawPixmap(0, 0, Pictures::bitmap(QStringLiteral(":/tracker-sea.png")));
+}
