@@ -2,7 +2,7 @@
 
 #include "ui/messages.h"
 #include "ui/aboutbox.h"
-#include "app/helpaddress.h"
+#include "app/helppage.h"
 #include "app/networkstatus.h"
 
 #include <QDesktopServices>
@@ -17,19 +17,25 @@ bool HelpServices::openUrl(const QUrl &url)
     return QDesktopServices::openUrl(url);
 }
 
-QUrl helpPageAddress()
+QUrl HelpServices::helpPage()
 {
-    return QUrl(QStringLiteral(ONDAMAR_HELP_URL));
+    return helpPageAddress();
 }
 
 void runHelpCommand(HelpServices &services, QWidget *owner)
 {
+    const QUrl page = services.helpPage();
+    // The page on this computer needs no network.
+    if (!needsNetwork(page)) {
+        services.openUrl(page);
+        return;
+    }
     const std::optional<bool> alive = services.networkAlive();
     if (!alive)
         return;
     if (*alive) {
         // Whether a browser really opened is not looked at.
-        services.openUrl(helpPageAddress());
+        services.openUrl(page);
         return;
     }
     openMessage(owner, QMessageBox::Information, QStringLiteral("Se requiere una conexión a Internet, intente más tarde."));

@@ -16,13 +16,14 @@ public:
 
     // Hands an address to the default browser; false when the request cannot be made.
     virtual bool openUrl(const QUrl &url);
+
+    // The help page's address (see helppage.h).
+    virtual QUrl helpPage();
 };
 
-// The help page on the maker's web site.
-QUrl helpPageAddress();
-
-// "Ver la Ayuda" and F1: the help page when a connection is alive, otherwise
-// a message that one is needed. Ends silently when either step cannot be made.
+// "Ver la Ayuda" and F1: opens the help page. A page on the web opens only
+// when a connection is alive, otherwise a message says that one is needed;
+// ends silently when the network cannot be asked or the request not made.
 void runHelpCommand(HelpServices &services, QWidget *owner);
 
 // "Acerca de Ondamar": opens the About box, modal over `owner`, and returns at once.

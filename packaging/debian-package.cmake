@@ -4,7 +4,9 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ondamar)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Brisalta's Programs")
-set(CPACK_PACKAGE_CONTACT "Brisalta's Programs <ondamar@brisalta.com>")
+# Also the changelog's signature.
+set(ONDAMAR_MAINTAINER "Brisalta's Programs <ondamar@brisalta.com>")
+set(CPACK_PACKAGE_CONTACT "${ONDAMAR_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "paper for a pencil-and-paper naval battle game")
 # CPack puts the summary first and indents the lines below it.
 set(CPACK_PACKAGE_DESCRIPTION
@@ -15,7 +17,9 @@ his own shots, with a list of both fleets to tick off sunk ships.
 The program is in Spanish.")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${ONDAMAR_HELP_BASE_URL_TRIMMED}")
+if(ONDAMAR_HELP_HOST_TRIMMED)
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${ONDAMAR_HELP_HOST_TRIMMED}")
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The Qt libraries come from dpkg-shlibdeps; what Qt loads at run time or
 # only uses when present is named here.

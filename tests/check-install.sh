@@ -1,10 +1,14 @@
 #!/bin/sh
 # Installs the build into a fresh prefix and checks the layout a desktop
-# expects: the program, its desktop entry, metainfo, icons and help page.
-#   check-install.sh BUILD_DIR APP_ID
+# expects: the program, its desktop entry, metainfo, icons, manual page and
+# help page, the last where the installed program looks for it.
+#   check-install.sh BUILD_DIR APP_ID VERSION BINDIR PRINT_HELP_PAGE
 set -eu
 build=$1
 id=$2
+version=$3
+bindir=$4
+print_help_page=$5
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 
@@ -18,14 +22,16 @@ need() {
   fi
 }
 
-need bin/ondamar
-[ -x "$prefix/bin/ondamar" ] || { echo "bin/ondamar is not executable"; fail=1; }
-version=$("$prefix/bin/ondamar" --version)
-[ "$version" = "Ondamar 2.5.0.2" ] || { echo "installed ondamar --version says: $version"; fail=1; }
+need "$bindir/ondamar"
+[ -x "$prefix/$bindir/ondamar" ] || { echo "$bindir/ondamar is not executable"; fail=1; }
+said=$("$prefix/$bindir/ondamar" --version)
+[ "$said" = "Ondamar $version" ] || { echo "installed ondamar --version says: $said"; fail=1; }
 
 need "share/applications/$id.desktop"
 need "share/metainfo/$id.metainfo.xml"
-need "share/doc/ondamar/ondamar-help.html"
+need "share/man/man6/ondamar.6.gz"
+need "share/doc/ondamar/copyright"
+need "share/doc/ondamar/changelog.gz"
 need "share/icons/hicolor/scalable/apps/$id.svg"
 for size in 16 22 24 32 48 64 96 128 256; do
   png="share/icons/hicolor/${size}x${size}/apps/$id.png"
@@ -38,9 +44,26 @@ for size in 16 22 24 32 48 64 96 128 256; do
   fi
 done
 
-# The installed entry must name the installed icon and program.
+# The help page and its screenshot, where the installed program looks.
+page=$("$print_help_page" "$prefix/$bindir")
+case "$page" in
+  "$prefix"/share/*) ;;
+  *) echo "the installed program looks for its help page outside the data folder: $page"; fail=1 ;;
+esac
+if [ -s "$page" ]; then
+  major_minor=$(echo "$version" | cut -d. -f1,2)
+  grep -q "<footer>Ondamar $major_minor " "$page" || { echo "help page footer: $(grep '<footer>' "$page")"; fail=1; }
+  [ -s "$(dirname "$page")/ondamar-screenshot.png" ] || { echo "no screenshot beside the help page"; fail=1; }
+else
+  echo "no help page where the installed program looks: $page"
+  fail=1
+fi
+
+# The installed entry must name the installed icon and program, the metainfo this release.
 grep -qx "Icon=$id" "$prefix/share/applications/$id.desktop" || { echo "desktop entry: wrong Icon"; fail=1; }
 grep -qx "Exec=ondamar" "$prefix/share/applications/$id.desktop" || { echo "desktop entry: wrong Exec"; fail=1; }
+grep -q "<release version=\"$version\"" "$prefix/share/metainfo/$id.metainfo.xml" || { echo "metainfo: no release $version"; fail=1; }
+zcat "$prefix/share/man/man6/ondamar.6.gz" | grep -q "Ondamar $version" || { echo "man page: not version $version"; fail=1; }
 
 [ $fail -eq 0 ] && echo "install layout ok"
 exit $fail

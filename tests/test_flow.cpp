@@ -227,7 +227,7 @@ private Q_SLOTS:
         f.play();
         f.startPlayOnOwnBoard();
         QTest::mouseClick(f.enemy()->gameButton(), Qt::LeftButton); // "VOLVER A JUGAR"
-        QPointer<frmTablero> oldOwn = f.own();
+        QPointer<OwnBoardWindow> oldOwn = f.own();
         oldOwn->aboutAction()->trigger();
         QPointer<QWidget> about = QApplication::activeModalWidget();
         QVERIFY(about && about->isVisible());
@@ -267,7 +267,7 @@ private Q_SLOTS:
         f.play();
         f.startPlayOnOwnBoard();
         QWidget *window = country ? (QTest::mouseClick(f.enemy()->gameButton(), Qt::LeftButton), f.country())
-                                  : f.registry.show(WindowId::Ships);
+                                  : f.flow.show(WindowId::Tracker);
         window->showMinimized();
         QVERIFY(waitFor([&] { return window->isMinimized(); }));
         if (country)

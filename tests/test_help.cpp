@@ -1,5 +1,6 @@
-// The own board's "Ayuda" menu: the help page through F1, the message when
-// no connection is alive, the silent end, and the About box.
+// The own board's "Ayuda" menu: the help page through F1 (the page on this
+// computer, or a hosted copy and then the message when no connection is
+// alive, and the silent end), and the About box.
 #include "ui/enemyboardwindow.h"
 #include "ui/ownboardwindow.h"
 #include "ui/aboutbox.h"
@@ -8,20 +9,26 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 namespace {
 
-// The real network query, with open requests recorded instead of handed to a browser.
+// The real network query for a hosted help page, with open requests recorded
+// instead of handed to a browser.
 class RecordingHelp : public HelpServices
 {
 public:
     QList<QUrl> opened;
+    QUrl helpPage() override { return QUrl(QStringLiteral("https://help.example/ondamar-help.html")); }
     bool openUrl(const QUrl &url) override
     {
         opened << url;
@@ -122,7 +129,7 @@ private Q_SLOTS:
             QCOMPARE(f.help.opened.size(), press * requestsPerPress);
         }
         for (const QUrl &url : f.help.opened)
-            QCOMPARE(url.toString(), QStringLiteral(EXPECTED_HELP_URL));
+            QCOMPARE(url, QUrl(f.help.hostedPage));
         QVERIFY(f.board->isVisible());
     }
 
@@ -130,7 +137,83 @@ private Q_SLOTS:
     {
         Fixture f;
         f.board->helpAction()->trigger();
-        QCOMPARE(f.help.opened, QList<QUrl>{QUrl(QStringLiteral(EXPECTED_HELP_URL))});
+        QCOMPARE(f.help.opened, QList<QUrl>{QUrl(f.help.hostedPage)});
+    }
+
+    // Which page F1 opens, from a build tree (the program beside the docs/
+    // its build made) and from an installed tree (the program in games/, the
+    // page in share/games/ondamar). The page on this computer opens whatever
+    // the network says; a hosted copy wins over both and asks first.
+    void pageFromWhereTheProgramRuns_data()
+    {
+        QTest::addColumn<bool>("hosted");
+        QTest::addColumn<bool>("inBuildTree");
+        QTest::addColumn<std::optional<bool>>("online");
+        QTest::addColumn<QString>("opened"); // under the temporary tree, or a web address
+        QTest::addColumn<bool>("message");
+
+        const std::optional<bool> on(true), off(false), unknown;
+        const QString web = QStringLiteral("https://help.example/ondamar-help.html");
+        const QString built = QStringLiteral("build/docs/ondamar-help.html");
+        const QString installed = QStringLiteral("usr/share/games/ondamar/ondamar-help.html");
+        QTest::newRow("build tree, online") << false << true << on << built << false;
+        QTest::newRow("build tree, offline") << false << true << off << built << false;
+        QTest::newRow("installed, online") << false << false << on << installed << false;
+        QTest::newRow("installed, offline") << false << false << off << installed << false;
+        QTest::newRow("installed, network unknown") << false << false << unknown << installed << false;
+        QTest::newRow("hosted, online") << true << true << on << web << false;
+        QTest::newRow("hosted, offline") << true << false << off << QString() << true;
+    }
+
+    void pageFromWhereTheProgramRuns()
+    {
+        QFETCH(bool, hosted);
+        QFETCH(bool, inBuildTree);
+        QFETCH(std::optional<bool>, online);
+        QFETCH(QString, opened);
+        QFETCH(bool, message);
+
+        QTemporaryDir tree;
+        QVERIFY(tree.isValid());
+        const QDir root(tree.path());
+        QString programDir = root.filePath(QStringLiteral("usr/games"));
+        if (inBuildTree) {
+            programDir = root.filePath(QStringLiteral("build"));
+            QVERIFY(root.mkpath(QStringLiteral("build/docs")));
+            QFile page(root.filePath(QStringLiteral("build/docs/ondamar-help.html")));
+            QVERIFY(page.open(QIODevice::WriteOnly));
+        }
+        Fixture f;
+        f.help.programDir = programDir;
+        if (!hosted)
+            f.help.hostedPage.clear();
+        f.help.online = online;
+
+        auto seen = answerNextMessage(QMessageBox::Ok);
+        QVERIFY(f.pressF1());
+        QCOMPARE(answered(seen, message ? 3000 : 100), message);
+        if (message)
+            QCOMPARE(seen->text, NoNetworkText);
+        QList<QUrl> expected;
+        if (opened.startsWith(QStringLiteral("https:")))
+            expected << QUrl(opened);
+        else if (!opened.isEmpty())
+            expected << QUrl::fromLocalFile(root.filePath(opened));
+        QCOMPARE(f.help.opened, expected);
+    }
+
+    // The program run from this build tree finds the page the build made,
+    // with this version in its footer.
+    void buildTreePageIsWhereTheProgramLooks()
+    {
+        const QUrl page = helpPageAddress(QString(), QStringLiteral(ONDAMAR_TEST_BUILD_DIR));
+        QVERIFY(page.isLocalFile());
+        QFile file(page.toLocalFile());
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(page.toString()));
+        const QString html = QString::fromUtf8(file.readAll());
+        QVERIFY(html.contains(QStringLiteral("<footer>Ondamar " EXPECTED_ABOUT_VERSION " ·")));
+        QVERIFY(!html.contains(QLatin1Char('@')));
+        QVERIFY(QFileInfo(QFileInfo(file).dir(), QStringLiteral("ondamar-screenshot.png")).isFile());
     }
 
     // Loading a backend of Qt's network information prints nothing, and the
@@ -166,7 +249,7 @@ private Q_SLOTS:
 
     void aboutText()
     {
-        QCOMPARE(AboutBox::text(), QStringLiteral("Brisalta's Programs\r\nOndamar: Versión 2.5"));
+        QCOMPARE(AboutBox::text(), QStringLiteral("Brisalta's Programs\r\nOndamar: Versión " EXPECTED_ABOUT_VERSION));
     }
 
     // The box is modal over the own board, shows the title, the icon and the
@@ -222,7 +305,7 @@ private Q_SLOTS:
         QCOMPARE(seen.enemyBlocked, 0); // only its owner is blocked
         QCOMPARE(seen.title, QStringLiteral("Acerca de Ondamar"));
         QCOMPARE(seen.appTitle, QStringLiteral("Ondamar"));
-        QCOMPARE(seen.text, QStringLiteral("Brisalta's Programs\nOndamar: Versión 2.5"));
+        QCOMPARE(seen.text, QStringLiteral("Brisalta's Programs\nOndamar: Versión " EXPECTED_ABOUT_VERSION));
         QVERIFY(!seen.icon.isNull());
         QCOMPARE(seen.icon, seen.expectedIcon);
     }

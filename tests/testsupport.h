@@ -7,6 +7,7 @@
 #include "ui/enemyboardwindow.h"
 #include "ui/ownboardwindow.h"
 #include "app/helpservices.h"
+#include "app/helppage.h"
 
 #include <QList>
 #include <QMessageBox>
@@ -15,15 +16,21 @@
 #include <QUrl>
 #include <functional>
 
-// Help services that say online or offline and record open requests.
+// Help services that say online or offline and record open requests. The
+// help page is a hosted copy on the web unless a test clears `hostedPage`,
+// so that the network question and its message stay in play; `programDir`
+// stands for the running program's folder.
 class FakeHelp : public HelpServices
 {
 public:
     std::optional<bool> online = true;
     bool canOpen = true;
     QList<QUrl> opened;
+    QString hostedPage = QStringLiteral("https://help.example/ondamar-help.html");
+    QString programDir;
 
     std::optional<bool> networkAlive() override { return online; }
+    QUrl helpPage() override { return helpPageAddress(hostedPage, programDir); }
     bool openUrl(const QUrl &url) override
     {
         if (!canOpen)
