@@ -7,6 +7,7 @@
 #include "app/windowregistry.h"
 #include "boards/boardgrid.h"
 #include "boards/rules.h"
+#include "game/fleetcheck.h"
 #include "help/helpservices.h"
 
 #include <QCloseEvent>
@@ -27,6 +28,19 @@ QLabel *panelLabel(QWidget *panel, const QString &text, const QRect &geometry, q
     label->setAlignment(alignment);
     label->setWordWrap(true);
     return label;
+}
+
+// Which cells of the grid hold the Ship look.
+ShipCellGrid shipCellsOf(const BoardGrid &grid)
+{
+    ShipCellGrid ships{};
+    for (int row = 0; row < 10; ++row) {
+        for (int index = 0; index < 10; ++index) {
+            const CellAddress at{row, index};
+            ships[row * 10 + at.column() - 1] = grid.look(at) == CellLook::Ship;
+        }
+    }
+    return ships;
 }
 
 } // namespace
@@ -59,7 +73,7 @@ frmTablero::frmTablero(WindowRegistry &registry, const GameState &state, HelpSer
     connect(mnuSalir, &QAction::triggered, this, [this] { this->registry.unload(WindowId::Tablero); });
 
     gameButton()->setEnabled(false);
-    connect(gameButton(), &QPushButton::clicked, this, &frmTablero::startPlay);
+    connect(gameButton(), &QPushButton::clicked, this, &frmTablero::jugarPressed);
     connect(grid(), &BoardGrid::cellClicked, this, &frmTablero::cellClicked);
 
     buildInstructions();
@@ -117,6 +131,20 @@ void frmTablero::cellClicked(CellAddress at)
 {
     grid()->setCell(at, ownBoardClick(grid()->cell(at), Playing, ShipCells));
     gameButton()->setEnabled(BotonJugar(ShipCells));
+}
+
+// A fleet that breaks the instructions' rules may still be played, once the
+// player has seen what is wrong with it.
+void frmTablero::jugarPressed()
+{
+    const bool placing = !Playing && BotonJugar(ShipCells);
+    const FleetCheck fleet = placing ? checkFleet(shipCellsOf(*grid())) : FleetCheck{};
+    if (fleet.valid()) {
+        startPlay();
+        return;
+    }
+    askYesNo(this, fleetProblemText(fleet) + QStringLiteral("\n\n¿Quiere jugar de todos modos?"), QMessageBox::No,
+             [this] { startPlay(); });
 }
 
 void frmTablero::startPlay()

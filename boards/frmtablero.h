@@ -31,6 +31,7 @@ protected:
 private:
     void buildInstructions();
     void cellClicked(CellAddress at);
+    void jugarPressed();
     void startPlay();
 
     WindowRegistry &registry;

@@ -1,10 +1,11 @@
 #pragma once
 #include "boards/cell.h"
+#include "game/fleet.h"
 
 // The rules of both boards, apart from any window.
 
 // The number of ship cells a fleet must have.
-inline constexpr int FleetCells = 17;
+inline constexpr int FleetCells = fleetCellCount();
 
 // A click on a cell of the own board. `ShipCells` counts Ship cells while
 // placing; it does not change in play.

@@ -113,8 +113,8 @@ private Q_SLOTS:
     {
         Fixture f(false);
         QTest::mouseClick(f.own->findChild<QPushButton *>("cmdContinue"), Qt::LeftButton);
-        for (int i = 0; i < 17; ++i)
-            clickCell(f.own->grid(), CellAddress::fromColumn(i / 10, i % 10 + 1));
+        for (CellAddress at : validFleetCells())
+            clickCell(f.own->grid(), at);
         QTest::mouseClick(f.own->gameButton(), Qt::LeftButton);
         QVERIFY(f.enemy->isEnabled());
         QCOMPARE(f.mark({3, 3}, "Ataque Positivo"), CellLook::Hit);

@@ -37,8 +37,8 @@ class TestFlow : public QObject
         void startPlayOnOwnBoard()
         {
             QTest::mouseClick(own()->findChild<QPushButton *>("cmdContinue"), Qt::LeftButton);
-            for (int i = 0; i < 17; ++i)
-                clickCell(own()->grid(), CellAddress::fromColumn(i / 10, i % 10 + 1));
+            for (CellAddress at : validFleetCells())
+                clickCell(own()->grid(), at);
             QTest::mouseClick(own()->gameButton(), Qt::LeftButton);
         }
     };

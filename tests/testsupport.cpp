@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include "game/fleet.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
@@ -20,6 +22,16 @@ void clickCell(BoardGrid *grid, CellAddress at, Qt::MouseButton button)
     const QPoint centre = BoardGrid::cellRect(at).center();
     QTest::mousePress(grid, button, Qt::NoModifier, centre);
     QTest::mouseRelease(grid, button, Qt::NoModifier, centre);
+}
+
+QList<CellAddress> validFleetCells()
+{
+    QList<CellAddress> cells;
+    for (int ship = 0; ship < int(Fleet.size()); ++ship) {
+        for (int column = 1; column <= Fleet[ship].length; ++column)
+            cells << CellAddress::fromColumn(2 * ship, column);
+    }
+    return cells;
 }
 
 namespace {

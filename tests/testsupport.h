@@ -45,6 +45,9 @@ struct Game {
 // A real press and release over a cell.
 void clickCell(BoardGrid *grid, CellAddress at, Qt::MouseButton button = Qt::LeftButton);
 
+// A fleet that keeps the rules: the ships from column 1 in rows A, C, E, G and I.
+QList<CellAddress> validFleetCells();
+
 // What a modal message box showed, and the button pressed to close it.
 struct MessageSeen {
     bool shown = false;
