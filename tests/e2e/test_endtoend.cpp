@@ -513,8 +513,8 @@ void EndToEnd::wrongFleetIsQuestionedFirst()
     // Destructor cut to J8: "JUGAR" asks first, and Return answers the
     // default, No, which leaves the fleet to be mended.
     const Cell bend{3, 6}, cut{9, 9};
+    m_desktop.click(m_own.cellCentre(bend.first, bend.second)); // the pointer still rests on J9
     m_desktop.click(m_own.cellCentre(cut.first, cut.second));
-    m_desktop.click(m_own.cellCentre(bend.first, bend.second));
     CHECK(expectLooks(m_own, QStringLiteral("own board's wrong fleet"), {{bend, Look::Ship}, {cut, Look::Sea}}));
     CHECK(expectButtonEnabled(m_own, true));
     m_desktop.click(m_own.gameButton().center());
