@@ -27,3 +27,11 @@ void EnemyBoard::markAttack(CellAddress at, PopupChoice choice)
     m_attackMode = afterChoice(m_attackMode, choice);
     setMark(at, ::markAttack(m_attackMode));
 }
+
+FleetCheck OwnBoard::checkFleet() const
+{
+    ShipCellGrid ships{};
+    for (int i = 0; i < 100; ++i)
+        ships[i] = mark(CellAddress::fromReadingOrder(i)) == Mark::Ship;
+    return ::checkFleet(ships);
+}

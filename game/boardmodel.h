@@ -1,5 +1,6 @@
 #pragma once
 #include "game/cell.h"
+#include "game/fleetcheck.h"
 #include "game/rules.h"
 
 #include <QObject>
@@ -36,6 +37,8 @@ public:
     bool fleetComplete() const { return ::fleetComplete(m_shipCount); }
 
     void click(CellAddress at);
+    // Whether the ship cells form the fleet of the instructions.
+    FleetCheck checkFleet() const;
     // Play starts with a full fleet only; true when it did.
     bool startPlay();
 

@@ -1,10 +1,11 @@
 #pragma once
 #include "game/cell.h"
+#include "game/fleet.h"
 
 // The rules of both boards, apart from any window.
 
 // The number of ship cells a fleet must have.
-inline constexpr int FleetCells = 17;
+inline constexpr int FleetCells = fleetCellCount();
 
 // The own board is first drawn (Placing), then marked with the opponent's shots (Playing).
 enum class Phase { Placing, Playing };

@@ -156,9 +156,9 @@ private Q_SLOTS:
         QCOMPARE(grid->cursorCell(), CellAddress({0, 0}));
 
         // Each ship from column 1, then two rows down for the next.
-        for (int length : FleetLengths) {
+        for (const ShipType &ship : Fleet) {
             key(Qt::Key_Home);
-            for (int i = 0; i < length; ++i) {
+            for (int i = 0; i < ship.length; ++i) {
                 if (i > 0)
                     key(Qt::Key_Right);
                 key(Qt::Key_Space);

@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -37,11 +38,14 @@ class TestOwnBoard : public QObject
                 QTest::mouseClick(board->findChild<QPushButton *>(QStringLiteral("cmdContinue")), Qt::LeftButton);
         }
         QPushButton *jugar() const { return board->gameButton(); }
-        void place(int count)
+        void place(int count) { place(firstCells(count)); }
+        void place(const QList<CellAddress> &cells)
         {
-            for (CellAddress at : firstCells(count))
+            for (CellAddress at : cells)
                 clickCell(board->grid(), at);
         }
+        // The question a fleet against the rules raises, open over the board.
+        QMessageBox *fleetQuestion() const { return board->findChild<QMessageBox *>(); }
     };
 
 private Q_SLOTS:
@@ -132,8 +136,9 @@ private Q_SLOTS:
     void playMarksShotsAndJugarComesBack()
     {
         Fixture f;
-        f.place(17);
+        f.place(fleetCells());
         QTest::mouseClick(f.jugar(), Qt::LeftButton);
+        QVERIFY(!f.fleetQuestion()); // a right fleet plays at once
         QVERIFY(f.board->playing());
         QVERIFY(!f.jugar()->isEnabled());
         auto *enemy = f.flow.existing<EnemyBoardWindow>(WindowId::EnemyBoard);
@@ -215,6 +220,64 @@ private Q_SLOTS:
             QCOMPARE(board->countryCaption()->text(), QStringLiteral("PAÍS"));
             QVERIFY(board->flagBox()->pixmap().isNull());
         }
+    }
+
+    // 17 cells in two rows: one shape, not a ship. The question does not
+    // hold up the caller: it is answered after the click has returned.
+    void wrongFleetAsksFirst_data()
+    {
+        QTest::addColumn<QMessageBox::StandardButton>("answer");
+        QTest::newRow("No keeps placing") << QMessageBox::No;
+        QTest::newRow("Sí plays") << QMessageBox::Yes;
+    }
+
+    void wrongFleetAsksFirst()
+    {
+        QFETCH(QMessageBox::StandardButton, answer);
+        Fixture f;
+        f.place(17);
+        QTest::mouseClick(f.jugar(), Qt::LeftButton);
+
+        QPointer<QMessageBox> box = f.fleetQuestion();
+        QVERIFY(box);
+        QVERIFY(box->isVisible());
+        QCOMPARE(box->windowModality(), Qt::ApplicationModal);
+        QCOMPARE(box->windowTitle(), QStringLiteral("Ondamar"));
+        QCOMPARE(box->icon(), QMessageBox::Question);
+        QCOMPARE(box->text(), QStringLiteral("El barco de A1 no está en línea recta.\n\n¿Quiere jugar de todos modos?"));
+        QCOMPARE(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
+        QVERIFY(!f.board->playing());
+
+        box->button(answer)->click();
+        flushDeletes();
+        QVERIFY(!box);
+        QCOMPARE(f.board->shipCount(), 17);
+        for (CellAddress at : firstCells(17))
+            QCOMPARE(f.board->grid()->mark(at), Mark::Ship);
+        auto *enemy = f.flow.existing<EnemyBoardWindow>(WindowId::EnemyBoard);
+        if (answer == QMessageBox::No) {
+            QVERIFY(!f.board->playing());
+            QVERIFY(f.jugar()->isEnabled());
+            QVERIFY(!enemy || !enemy->isEnabled());
+        } else {
+            QVERIFY(f.board->playing());
+            QVERIFY(!f.jugar()->isEnabled());
+            QVERIFY(enemy && enemy->isEnabled());
+        }
+    }
+
+    void fleetQuestionGoesWithTheBoard()
+    {
+        Fixture f;
+        f.place(17);
+        QTest::mouseClick(f.jugar(), Qt::LeftButton);
+        QPointer<QMessageBox> box = f.fleetQuestion();
+        QVERIFY(box);
+        f.flow.end(); // "Salir" answered Yes while the question waits
+        flushDeletes();
+        QVERIFY(!box);
+        QVERIFY(!f.flow.existing(WindowId::OwnBoard));
     }
 };
 

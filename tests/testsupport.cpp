@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include "game/fleet.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
@@ -26,8 +28,8 @@ BothBoards::BothBoards(int ownCountry, int enemyCountry)
 QList<CellAddress> fleetCells()
 {
     QList<CellAddress> cells;
-    for (int ship = 0; ship < FleetLengths.size(); ++ship) {
-        for (int column = 0; column < FleetLengths[ship]; ++column)
+    for (int ship = 0; ship < int(Fleet.size()); ++ship) {
+        for (int column = 0; column < Fleet[ship].length; ++column)
             cells << CellAddress{2 * ship, column};
     }
     return cells;

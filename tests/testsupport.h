@@ -1,6 +1,7 @@
 #pragma once
 // What the widget tests share: a fresh game, real clicks on cells, and
 // answers for the modal message boxes and pop-up menus the program opens.
+#include "game/fleet.h"
 #include "game/gamestate.h"
 #include "app/gameflow.h"
 #include "ui/boardgrid.h"
@@ -68,7 +69,6 @@ struct BothBoards : Game {
 
 // The fleet the tests draw: ships of 5, 4, 3, 3 and 2 cells on rows A, C, E,
 // G and I, each from column 1.
-inline const QList<int> FleetLengths{5, 4, 3, 3, 2};
 QList<CellAddress> fleetCells();
 
 // A real press and release over a cell.

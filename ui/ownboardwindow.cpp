@@ -59,7 +59,7 @@ OwnBoardWindow::OwnBoardWindow(WindowFlow &flow, const GameState &state)
     connect(m_quitAction, &QAction::triggered, this, [this] { m_flow.quit(); });
 
     gameButton()->setEnabled(false);
-    connect(gameButton(), &QPushButton::clicked, this, &OwnBoardWindow::startPlay);
+    connect(gameButton(), &QPushButton::clicked, this, &OwnBoardWindow::jugarPressed);
     grid()->setModel(m_board);
     connect(grid(), &BoardGrid::cellClicked, this, &OwnBoardWindow::cellClicked);
 
@@ -118,6 +118,24 @@ void OwnBoardWindow::cellClicked(CellAddress at)
 {
     m_board->click(at);
     gameButton()->setEnabled(m_board->fleetComplete());
+}
+
+// A fleet that breaks the instructions' rules may still be played, once the
+// player has seen what is wrong with it.
+void OwnBoardWindow::jugarPressed()
+{
+    const bool placing = !playing() && m_board->fleetComplete();
+    const FleetCheck fleet = placing ? m_board->checkFleet() : FleetCheck{};
+    if (fleet.valid()) {
+        startPlay();
+        return;
+    }
+    openMessage(this, QMessageBox::Question,
+                fleetProblemText(fleet) + QStringLiteral("\n\n¿Quiere jugar de todos modos?"),
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::No, [this](QMessageBox::StandardButton answer) {
+                    if (answer == QMessageBox::Yes)
+                        startPlay();
+                });
 }
 
 void OwnBoardWindow::startPlay()

@@ -34,6 +34,7 @@ protected:
 private:
     void buildInstructions();
     void cellClicked(CellAddress at);
+    void jugarPressed();
     void startPlay();
 
     WindowFlow &m_flow;

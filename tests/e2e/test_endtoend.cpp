@@ -103,6 +103,7 @@ private Q_SLOTS:
     void boardsStandSideBySide();
     void instructionsGiveWayToTheGrid();
     void fleetOfSeventeenShipCells();
+    void wrongFleetIsQuestionedFirst();
     void jugarStartsPlay();
     void ownBoardMarksShots();
     void enemyBoardMarksThroughEveryPopupChoice();
@@ -504,6 +505,30 @@ void EndToEnd::fleetOfSeventeenShipCells()
     }
     CHECK(expectButtonEnabled(m_own, true));
     CHECK(expectLooks(m_own, QStringLiteral("own board's fleet"), m_ownMarks));
+}
+
+void EndToEnd::wrongFleetIsQuestionedFirst()
+{
+    // Still 17 cells, but the Acorazado bent at its end (C3-C6 and D6) and the
+    // Destructor cut to J8: "JUGAR" asks first, and Return answers the
+    // default, No, which leaves the fleet to be mended.
+    const Cell bend{3, 6}, cut{9, 9};
+    m_desktop.click(m_own.cellCentre(bend.first, bend.second)); // the pointer still rests on J9
+    m_desktop.click(m_own.cellCentre(cut.first, cut.second));
+    CHECK(expectLooks(m_own, QStringLiteral("own board's wrong fleet"), {{bend, Look::Ship}, {cut, Look::Sea}}));
+    CHECK(expectButtonEnabled(m_own, true));
+    m_desktop.click(m_own.gameButton().center());
+    const auto question = m_desktop.waitFor(MessageTitle, 5000);
+    QVERIFY2(question, "no message box \"Ondamar\" after \"JUGAR\" with a wrong fleet");
+    QVERIFY2(m_desktop.waitUntilActive(*question), "the question about the fleet does not have the focus");
+    m_desktop.keys({QStringLiteral("Return")});
+    QVERIFY2(m_desktop.waitUntilGone(*question), "the question about the fleet did not close on Return");
+    CHECK(expectButtonEnabled(m_own, true)); // still placing
+    CHECK(expectNoReaction(m_enemy));
+
+    m_desktop.click(m_own.cellCentre(bend.first, bend.second));
+    m_desktop.click(m_own.cellCentre(cut.first, cut.second));
+    CHECK(expectLooks(m_own, QStringLiteral("own board's mended fleet"), m_ownMarks));
 }
 
 void EndToEnd::jugarStartsPlay()

@@ -1,0 +1,164 @@
+#include "game/fleetcheck.h"
+
+#include "game/fleet.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <map>
+
+namespace {
+
+bool isShip(const ShipCellGrid &ships, int row, int column)
+{
+    return row >= 0 && row < 10 && column >= 0 && column < 10 && ships[row * 10 + column];
+}
+
+bool readingOrder(const CellAddress &a, const CellAddress &b)
+{
+    return a.row != b.row ? a.row < b.row : a.column < b.column;
+}
+
+// The ship cells joined to `start` by edges, in reading order.
+std::vector<CellAddress> shapeFrom(const ShipCellGrid &ships, CellAddress start, std::array<bool, 100> &seen)
+{
+    std::vector<CellAddress> shape{start};
+    seen[start.row * 10 + start.column] = true;
+    for (std::size_t next = 0; next < shape.size(); ++next) {
+        const CellAddress at = shape[next];
+        const CellAddress neighbours[]{{at.row - 1, at.column}, {at.row + 1, at.column},
+                                    {at.row, at.column - 1}, {at.row, at.column + 1}};
+        for (const CellAddress n : neighbours) {
+            if (isShip(ships, n.row, n.column) && !seen[n.row * 10 + n.column]) {
+                seen[n.row * 10 + n.column] = true;
+                shape.push_back(n);
+            }
+        }
+    }
+    std::sort(shape.begin(), shape.end(), readingOrder);
+    return shape;
+}
+
+// A shape joined by edges is a straight run when it keeps to one row or one column.
+bool isStraight(const std::vector<CellAddress> &shape)
+{
+    const auto sameRow = [&](const CellAddress &c) { return c.row == shape.front().row; };
+    const auto sameColumn = [&](const CellAddress &c) { return c.column == shape.front().column; };
+    return std::all_of(shape.begin(), shape.end(), sameRow) || std::all_of(shape.begin(), shape.end(), sameColumn);
+}
+
+bool isShipLength(int length)
+{
+    return std::any_of(Fleet.begin(), Fleet.end(), [length](const ShipType &s) { return s.length == length; });
+}
+
+// "5, 4, 3, 3 y 2"
+QString fleetLengthsText()
+{
+    QStringList lengths;
+    for (const ShipType &ship : Fleet)
+        lengths << QString::number(ship.length);
+    const QString last = lengths.takeLast();
+    return lengths.join(QStringLiteral(", ")) + QStringLiteral(" y ") + last;
+}
+
+QString countText(int count)
+{
+    static const char16_t *const words[]{u"un", u"dos", u"tres", u"cuatro", u"cinco"};
+    return count >= 1 && count <= 5 ? QString::fromUtf16(words[count - 1]) : QString::number(count);
+}
+
+// "dos barcos de 3 cuadros y un barco de 2 cuadros", from lengths longest first.
+QString shipsText(const std::vector<int> &lengths)
+{
+    QStringList parts;
+    for (std::size_t i = 0; i < lengths.size();) {
+        std::size_t same = i;
+        while (same < lengths.size() && lengths[same] == lengths[i])
+            ++same;
+        const int count = int(same - i);
+        parts << QStringLiteral("%1 %2 de %3 cuadros")
+                     .arg(countText(count), count == 1 ? QStringLiteral("barco") : QStringLiteral("barcos"))
+                     .arg(lengths[i]);
+        i = same;
+    }
+    if (parts.size() < 2)
+        return parts.join(QString());
+    const QString last = parts.takeLast();
+    return parts.join(QStringLiteral(", ")) + QStringLiteral(" y ") + last;
+}
+
+} // namespace
+
+FleetCheck checkFleet(const ShipCellGrid &ships)
+{
+    std::array<bool, 100> seen{};
+    std::vector<std::vector<CellAddress>> runs;
+    for (int row = 0; row < 10; ++row) {
+        for (int column = 0; column < 10; ++column) {
+            if (!ships[row * 10 + column] || seen[row * 10 + column])
+                continue;
+            std::vector<CellAddress> shape = shapeFrom(ships, {row, column}, seen);
+            FleetCheck check;
+            if (!isStraight(shape))
+                check.problem = FleetProblem::NotStraight;
+            else if (!isShipLength(int(shape.size())))
+                check = {FleetProblem::WrongLength, {}, int(shape.size()), {}, {}};
+            if (!check.valid()) {
+                check.cells = std::move(shape);
+                return check;
+            }
+            runs.push_back(std::move(shape));
+        }
+    }
+
+    // Every run is a ship of some length: now count them against the fleet.
+    std::map<int, int, std::greater<>> wanted, found;
+    for (const ShipType &ship : Fleet)
+        ++wanted[ship.length];
+    for (const auto &run : runs)
+        ++found[int(run.size())];
+    FleetCheck check;
+    for (const auto &[length, count] : wanted)
+        check.missing.insert(check.missing.end(), std::max(0, count - found[length]), length);
+    for (const auto &[length, count] : found) {
+        check.extra.insert(check.extra.end(), std::max(0, count - wanted[length]), length);
+        if (count > wanted[length]) {
+            for (const auto &run : runs) {
+                if (int(run.size()) == length)
+                    check.cells.insert(check.cells.end(), run.begin(), run.end());
+            }
+        }
+    }
+    if (check.missing.empty() && check.extra.empty())
+        return {};
+    check.problem = FleetProblem::WrongShips;
+    std::sort(check.cells.begin(), check.cells.end(), readingOrder);
+    return check;
+}
+
+QString fleetProblemText(const FleetCheck &check)
+{
+    switch (check.problem) {
+    case FleetProblem::None:
+        return {};
+    case FleetProblem::NotStraight:
+        return QStringLiteral("El barco de %1 no está en línea recta.").arg(check.cells.front().name());
+    case FleetProblem::WrongLength:
+        if (check.cells.size() == 1)
+            return QStringLiteral("El cuadro %1 forma un barco de 1 cuadro: los barcos tienen %2 cuadros.")
+                .arg(check.cells.front().name(), fleetLengthsText());
+        return QStringLiteral("Los cuadros %1 a %2 forman un barco de %3 cuadros: los barcos tienen %4 cuadros.")
+            .arg(check.cells.front().name(), check.cells.back().name())
+            .arg(check.length)
+            .arg(fleetLengthsText());
+    case FleetProblem::WrongShips: {
+        QStringList sentences;
+        if (!check.missing.empty())
+            sentences << QStringLiteral("Faltan: %1.").arg(shipsText(check.missing));
+        if (!check.extra.empty())
+            sentences << QStringLiteral("Sobran: %1.").arg(shipsText(check.extra));
+        return sentences.join(u' ');
+    }
+    }
+    return {};
+}
