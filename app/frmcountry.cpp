@@ -7,6 +7,8 @@
 #include "app/twips.h"
 #include "app/windowregistry.h"
 #include "tracker/frmships.h"
+#include "ui/buttonface.h"
+#include "ui/fixedsizewindow.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -64,7 +66,7 @@ frmCountry::frmCountry(WindowRegistry &registry, GameState &state)
     cmdGO->setObjectName(QStringLiteral("cmdGO"));
     cmdGO->setGeometry(Twips::rect(120, 2880, 3975, 375));
     cmdGO->setFont(calibri(12, false, true));
-    setColour(cmdGO, QPalette::Button, QColor(0, 255, 0));
+    setButtonFace(cmdGO, QColor(0, 255, 0));
     cmdGO->setDefault(true);
 
     cboCountry1 = countryList(this, QStringLiteral("cboCountry1"), Twips::rect(360, 720, 3495, 405), 4);
@@ -80,6 +82,7 @@ frmCountry::frmCountry(WindowRegistry &registry, GameState &state)
 
     connect(cmdGO, &QPushButton::clicked, this, &frmCountry::play);
     centreOnScreen(this);
+    keepFixedSizeAcrossScreens(this);
 }
 
 void frmCountry::paintEvent(QPaintEvent *)

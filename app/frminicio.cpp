@@ -3,6 +3,7 @@
 #include "app/pictures.h"
 #include "app/placement.h"
 #include "app/twips.h"
+#include "ui/fixedsizewindow.h"
 #include "app/windowregistry.h"
 
 #include <QPainter>
@@ -27,6 +28,7 @@ frmInicio::frmInicio(WindowRegistry &registry)
 {
     setObjectName(QStringLiteral("frmInicio"));
     setFixedSize(Twips::size(7815, 4455));
+    keepFixedSizeAcrossScreens(this);
     setAttribute(Qt::WA_OpaquePaintEvent);
 
     for (QTimer *timer : {&Timer1, &Timer2, &Timer3})

@@ -1,9 +1,9 @@
 #include "app/firstpaintprobe.h"
 #include "app/gamestate.h"
-#include "app/ondamarstyle.h"
 #include "app/pictures.h"
 #include "app/windowregistry.h"
 #include "help/helpservices.h"
+#include "ui/look.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -22,7 +22,7 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     FirstPaintProbe::installIfAsked();
-    QApplication::setStyle(new OndamarStyle);
+    applyOndamarLook();
     QApplication::setWindowIcon(Pictures::applicationIcon());
     // Lets the desktop match the windows with the installed desktop entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(ONDAMAR_APP_ID));

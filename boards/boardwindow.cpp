@@ -6,6 +6,8 @@
 #include "app/twips.h"
 #include "boards/boardgrid.h"
 #include "boards/flagbox.h"
+#include "ui/buttonface.h"
+#include "ui/fixedsizewindow.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -49,13 +51,18 @@ private:
     QPixmap m_sea; // shared by both boards; held here, as a lookup on every paint costs more than the paint
 };
 
-QLabel *outlinedLabel(QWidget *parent, const QRect &twipsRect)
+// An unfilled rectangle with a black one-pixel outline, laid over what lies
+// beneath: a separate shape, so that the label under it keeps its text where
+// the design puts it.
+QFrame *outlineShape(QWidget *parent, const QString &name, const QRect &geometry)
 {
-    auto *label = new QLabel(parent);
-    label->setGeometry(twipsRect);
-    label->setFrameStyle(QFrame::Box | QFrame::Plain);
-    label->setLineWidth(1);
-    return label;
+    auto *shape = new QFrame(parent);
+    shape->setObjectName(name);
+    shape->setGeometry(geometry);
+    shape->setFrameStyle(QFrame::Box | QFrame::Plain);
+    shape->setAttribute(Qt::WA_TransparentForMouseEvents);
+    setColour(shape, QPalette::WindowText, Qt::black);
+    return shape;
 }
 
 } // namespace
@@ -83,7 +90,8 @@ BoardWindow::BoardWindow(const QString &title, const QColor &background, const Q
     m_imgCountry->setGeometry(Twips::rect(120, 120, 735, 495));
     m_imgCountry->setObjectName(QStringLiteral("imgCountry"));
 
-    m_lblCountry = outlinedLabel(m_client, Twips::rect(840, 120, 4335, 495));
+    m_lblCountry = new QLabel(m_client);
+    m_lblCountry->setGeometry(Twips::rect(840, 120, 4335, 495));
     m_lblCountry->setObjectName(QStringLiteral("lblCountry"));
     m_lblCountry->setText(QStringLiteral("PAÍS"));
     m_lblCountry->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -91,6 +99,7 @@ BoardWindow::BoardWindow(const QString &title, const QColor &background, const Q
     m_lblCountry->setAutoFillBackground(true);
     setColour(m_lblCountry, QPalette::Window, captionBackground);
     setColour(m_lblCountry, QPalette::WindowText, Qt::black);
+    outlineShape(m_client, QStringLiteral("Shape123"), m_lblCountry->geometry());
 
     m_grid = new BoardGrid(m_client);
 
@@ -100,16 +109,25 @@ BoardWindow::BoardWindow(const QString &title, const QColor &background, const Q
     m_cmdGame->setObjectName(QStringLiteral("cmdGame"));
     m_cmdGame->setGeometry(Twips::rect(240, 5880, 4815, 390));
     m_cmdGame->setFont(calibri(14.25));
-    setColour(m_cmdGame, QPalette::Button, Qt::white);
+    setButtonFace(m_cmdGame, Qt::white);
+
+    keepFixedSizeAcrossScreens(this, [this] { showFlag(); });
 }
 
 void BoardWindow::showCountry(int countryIndex)
 {
     // The flag first, then the caption.
-    const QPixmap flag = flagPicture(countryIndex, m_imgCountry->size(), devicePixelRatioF());
+    m_countryIndex = countryIndex;
+    showFlag();
+    m_lblCountry->setText(::countryCaption(countryIndex));
+}
+
+void BoardWindow::showFlag()
+{
+    // Rendered at the window's pixel ratio, so it stays crisp on any screen.
+    const QPixmap flag = flagPicture(m_countryIndex, m_imgCountry->size(), devicePixelRatioF());
     if (!flag.isNull())
         m_imgCountry->setPixmap(flag);
-    m_lblCountry->setText(::countryCaption(countryIndex));
 }
 
 void BoardWindow::placeAt(int leftTwips, int topTwips)

@@ -37,6 +37,9 @@ protected:
     void placeAt(int leftTwips, int topTwips);
 
 private:
+    void showFlag();
+
+    int m_countryIndex = -1;
     QMenuBar *m_menuBar;
     QWidget *m_client;
     BoardGrid *m_grid;

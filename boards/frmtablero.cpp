@@ -8,6 +8,8 @@
 #include "boards/boardgrid.h"
 #include "boards/rules.h"
 #include "help/helpservices.h"
+#include "ui/buttonface.h"
+#include "ui/tightlabel.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -21,11 +23,11 @@ namespace {
 QLabel *panelLabel(QWidget *panel, const QString &text, const QRect &geometry, qreal points,
                    bool italic = false, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop)
 {
-    auto *label = new QLabel(text, panel);
+    auto *label = new TightLabel(text, panel);
     label->setGeometry(geometry);
     label->setFont(calibri(points, false, italic));
     label->setAlignment(alignment);
-    label->setWordWrap(true);
+    setColour(label, QPalette::WindowText, Qt::black); // on the panel's white
     return label;
 }
 
@@ -83,6 +85,7 @@ void frmTablero::buildInstructions()
     line->setObjectName(QStringLiteral("Line1"));
     line->setGeometry(QRect(Twips::point(120, 840), QSize(Twips::px(4920 - 120) + 1, 1)));
     line->setFrameStyle(QFrame::HLine | QFrame::Plain);
+    setColour(line, QPalette::WindowText, Qt::black);
 
     panelLabel(framDialog, QStringLiteral("-HAGA CLIC EN CADA CUADRO PARA QUE SE OSCUREZCAN Y TOMEN FORMA DE BARCOS."),
                Twips::rect(120, 960, 4740, 585), 11.25)->setObjectName(QStringLiteral("Label1"));
@@ -100,7 +103,7 @@ void frmTablero::buildInstructions()
     cmdContinue->setObjectName(QStringLiteral("cmdContinue"));
     cmdContinue->setGeometry(Twips::rect(240, 4320, 4575, 375));
     cmdContinue->setFont(calibri(12));
-    setColour(cmdContinue, QPalette::Button, QColor(224, 224, 224));
+    setButtonFace(cmdContinue, QColor(224, 224, 224));
     // The panel goes for good. Under it the grid takes no keys; once it is
     // free, the keyboard's focus moves on to it.
     grid()->setEnabled(false);
