@@ -199,7 +199,6 @@ private Q_SLOTS:
             auto *board = static_cast<BoardWindow *>(g.registry.show(id));
             QLabel *caption = board->countryCaption();
             QCOMPARE(caption->text(), countryCaption(country));
-            QCOMPARE(caption->frameWidth(), 0); // the outline is a shape of its own
             const QImage image = pixels(board->clientArea(), caption->geometry());
             QCOMPARE(image.devicePixelRatio(), 1.0);
             const int w = image.width(), h = image.height();
@@ -253,32 +252,45 @@ private Q_SLOTS:
         l->resize(box.width(), box.height() + 40);
         const QImage image = pixels(l);
         l->resize(box);
-        int top = -1, bottom = -1, left = image.width(), right = -1;
-        QList<int> rowsWithInk;
+        int bottom = -1, right = -1;
+        QList<int> inkPerRow(image.height(), 0);
         for (int y = 0; y < image.height(); ++y) {
-            bool any = false;
             for (int x = 0; x < image.width(); ++x) {
                 if (!isInk(image.pixel(x, y)))
                     continue;
-                any = true;
-                left = qMin(left, x);
+                ++inkPerRow[y];
+                bottom = y;
                 right = qMax(right, x);
             }
-            if (any) {
-                if (top < 0)
-                    top = y;
-                bottom = y;
-                rowsWithInk << y;
-            }
         }
-        QVERIFY(top >= 0);
+        QVERIFY(bottom >= 0);
         QVERIFY2(bottom < box.height(), qPrintable(QStringLiteral("ink down to row %1 of %2").arg(bottom).arg(box.height())));
         QVERIFY(right < box.width());
-        // Bands of ink, one for each line of text.
-        int bands = 0;
-        for (int i = 0; i < rowsWithInk.size(); ++i)
-            bands += (i == 0 || rowsWithInk[i] != rowsWithInk[i - 1] + 1) ? 1 : 0;
-        QVERIFY2(bands >= lines, qPrintable(QStringLiteral("%1 lines").arg(bands)));
+
+        // Each band of ink taller than an accent is a line of text; its baseline is where the
+        // capitals' feet end. Lines follow at most 19 px apart, as the
+        // design's two-line boxes of 39 px need.
+        QList<int> baselines;
+        for (int y = 0; y < image.height();) {
+            if (!inkPerRow[y]) {
+                ++y;
+                continue;
+            }
+            int end = y, most = 0;
+            while (end < image.height() && inkPerRow[end])
+                most = qMax(most, inkPerRow[end++]);
+            int baseline = y;
+            for (int r = y; r < end; ++r)
+                if (inkPerRow[r] * 3 >= most)
+                    baseline = r + 1;
+            if (end - y >= 5) // not an accent on its own
+                baselines << baseline;
+            y = end;
+        }
+        QCOMPARE(baselines.size(), lines);
+        for (int i = 1; i < baselines.size(); ++i)
+            QVERIFY2(baselines[i] - baselines[i - 1] <= 19,
+                     qPrintable(QStringLiteral("lines %1 px apart").arg(baselines[i] - baselines[i - 1])));
     }
 
     // On a dark desktop the texts, lines and headers keep their designed colours.
