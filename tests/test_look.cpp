@@ -169,6 +169,23 @@ private Q_SLOTS:
                  qPrintable(rgb(pressed)));
     }
 
+    // Reached with Tab, the flat button shows its focus frame.
+    void focusedButtonShowsItsFrame()
+    {
+        Game g;
+        QWidget *country = g.registry.show(WindowId::Country);
+        auto *go = country->findChild<QPushButton *>(QStringLiteral("cmdGO"));
+        country->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(country));
+        QWidget *last = country->findChild<QWidget *>(QStringLiteral("cboCountry2"));
+        last->setFocus(Qt::TabFocusReason);
+        const QImage unfocused = pixels(go);
+        QTest::keyClick(last, Qt::Key_Tab);
+        QVERIFY(go->hasFocus());
+        const QImage focused = pixels(go);
+        QVERIFY(focused != unfocused);
+    }
+
     // Disabled, the boards' buttons keep the style's usual look.
     void disabledBoardButtonKeepsTheStyle()
     {

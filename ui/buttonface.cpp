@@ -44,5 +44,11 @@ void paintButtonFace(const QStyleOption *option, QPainter *painter)
     painter->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), edge);
     painter->fillRect(QRect(r.left(), r.top(), 1, r.height()), edge);
     painter->fillRect(QRect(r.right(), r.top(), 1, r.height()), edge);
+    // Reached from the keyboard: a dotted frame inside the edge.
+    if ((option->state & QStyle::State_HasFocus) && (option->state & QStyle::State_KeyboardFocusChange)) {
+        painter->setPen(QPen(Qt::black, 1, Qt::DotLine));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(r.adjusted(3, 3, -4, -4));
+    }
     painter->restore();
 }
