@@ -115,6 +115,27 @@ struct Windows : Game {
     QPushButton *goButton() const { return country->findChild<QPushButton *>(QStringLiteral("cmdGO")); }
 };
 
+// How many pure black pixels a line is wide across `at` (device pixels),
+// looking along x or along y.
+int blackRun(const QImage &image, QPoint at, bool alongX)
+{
+    auto black = [&](QPoint p) {
+        if (!image.rect().contains(p))
+            return false;
+        const QRgb c = image.pixel(p);
+        return qRed(c) <= 8 && qGreen(c) <= 8 && qBlue(c) <= 8;
+    };
+    const QPoint step = alongX ? QPoint(1, 0) : QPoint(0, 1);
+    if (!black(at))
+        return 0;
+    QPoint first = at, last = at;
+    while (black(first - step))
+        first -= step;
+    while (black(last + step))
+        last += step;
+    return alongX ? last.x() - first.x() + 1 : last.y() - first.y() + 1;
+}
+
 } // namespace
 
 class TestLook : public QObject
@@ -308,6 +329,39 @@ private Q_SLOTS:
         for (int i = 1; i < baselines.size(); ++i)
             QVERIFY2(baselines[i] - baselines[i - 1] <= 19,
                      qPrintable(QStringLiteral("lines %1 px apart").arg(baselines[i] - baselines[i - 1])));
+    }
+
+    // Every line of a board is as wide as the screen's scale: the grid's
+    // lattice, the outlines of the caption, the flag and the bottom bar.
+    void linesGrowWithTheScale()
+    {
+        Windows w(false);
+        QTest::mouseClick(w.continueButton(), Qt::LeftButton);
+        QWidget *client = w.own->clientArea();
+        const QImage image = pixels(client);
+        const qreal ratio = image.devicePixelRatio();
+        auto device = [&](QWidget *from, QPoint p) { return (from->mapTo(client, p).toPointF() * ratio).toPoint(); };
+
+        BoardGrid *grid = w.own->grid();
+        const QRect b2 = BoardGrid::cellRect(CellAddress::fromColumn(1, 2));
+        const QRect caption = w.own->countryCaption()->geometry();
+        const QRect flag = w.own->flagBox()->geometry();
+        const QRect bar = client->findChild<QWidget *>(QStringLiteral("Shape124"))->geometry();
+        const struct {
+            const char *line;
+            QPoint at;
+            bool alongX;
+        } lines[] = {
+            {"lattice, down", device(grid, QPoint(b2.left(), b2.center().y())), true},
+            {"lattice, across", device(grid, QPoint(b2.center().x(), b2.top())), false},
+            {"caption outline", device(client, QPoint(caption.center().x(), caption.top())), false},
+            {"flag outline", device(client, QPoint(flag.left(), flag.center().y())), true},
+            {"bottom bar outline", device(client, QPoint(bar.center().x(), bar.top())), false},
+        };
+        for (const auto &line : lines)
+            QVERIFY2(blackRun(image, line.at, line.alongX) == qRound(ratio),
+                     qPrintable(QStringLiteral("%1: %2 device pixels at scale %3")
+                                    .arg(line.line).arg(blackRun(image, line.at, line.alongX)).arg(ratio)));
     }
 
     // On a dark desktop the texts, lines and headers keep their designed colours.
