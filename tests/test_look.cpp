@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QTest>
 #include <QWindow>
@@ -362,6 +363,31 @@ private Q_SLOTS:
             QVERIFY2(blackRun(image, line.at, line.alongX) == qRound(ratio),
                      qPrintable(QStringLiteral("%1: %2 device pixels at scale %3")
                                     .arg(line.line).arg(blackRun(image, line.at, line.alongX)).arg(ratio)));
+    }
+
+    // Moved to a screen of twice the scale, a board keeps its size and
+    // renders its flag anew, sharp at the new scale.
+    void followsAScreenOfAnotherScale()
+    {
+        QScreen *other = nullptr;
+        for (QScreen *screen : QGuiApplication::screens())
+            if (screen->devicePixelRatio() != QGuiApplication::primaryScreen()->devicePixelRatio())
+                other = screen;
+        if (!other)
+            QSKIP("needs two screens of different scales (offscreen-two-scales.json)");
+        Game g;
+        auto *board = static_cast<BoardWindow *>(g.registry.show(WindowId::Tablero));
+        const QSize size = board->size();
+        QCOMPARE(board->flagBox()->pixmap().devicePixelRatio(), 1.0);
+
+        board->windowHandle()->setScreen(other);
+        board->move(other->geometry().topLeft() + QPoint(100, 100));
+        QTRY_COMPARE(board->devicePixelRatio(), other->devicePixelRatio());
+        QTRY_COMPARE(board->flagBox()->pixmap().devicePixelRatio(), other->devicePixelRatio());
+        QCOMPARE(board->size(), size);
+        QCOMPARE(board->windowHandle()->size(), size);
+        QCOMPARE(board->windowHandle()->minimumSize(), size);
+        QCOMPARE(board->windowHandle()->maximumSize(), size);
     }
 
     // On a dark desktop the texts, lines and headers keep their designed colours.
