@@ -4,6 +4,7 @@
 #include "ui/pictures.h"
 #include "app/gameflow.h"
 #include "app/helpservices.h"
+#include "ui/look.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -22,7 +23,7 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     FirstPaintProbe::installIfAsked();
-    QApplication::setStyle(new OndamarStyle);
+    applyOndamarLook();
     QApplication::setWindowIcon(Pictures::applicationIcon());
     // Lets the desktop match the windows with the installed desktop entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(ONDAMAR_APP_ID));

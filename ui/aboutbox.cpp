@@ -1,6 +1,7 @@
 #include "ui/aboutbox.h"
 
 #include "ui/messages.h"
+#include "ui/fixedsizewindow.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -61,6 +62,9 @@ AboutBox::AboutBox(QWidget *owner) : QDialog(owner)
     layout->addWidget(buttons);
     // Wide enough for the whole title in the title bar.
     setFixedSize(sizeHint().expandedTo(QSize(MinimumWidth, 0)));
+    keepFixedSizeAcrossScreens(this, [this, imgIcon, icon] {
+        imgIcon->setPixmap(icon.pixmap(QSize(IconSize, IconSize), devicePixelRatioF()));
+    });
 }
 
 QString AboutBox::text()

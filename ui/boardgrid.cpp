@@ -6,6 +6,7 @@
 #include "ui/boardlayout.h"
 
 #include <QApplication>
+#include <qdrawutil.h>
 #include <QCursor>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -40,10 +41,17 @@ QRect rowLabelRect(int row)
     return local(RowLabelLeft, RowLabelTop + CellPitch * row, RowLabelSide, RowLabelSide);
 }
 
-// An outline of one pixel along the rectangle's edges, inside it.
-void outline(QPainter &painter, const QRect &r)
+// Lines are filled pixels, not hairlines: on a scaled screen they grow with
+// the scale, like the outlines of the header and the bottom bar.
+void fillLine(QPainter &painter, const QLine &line, const QColor &colour)
 {
-    painter.drawRect(r.adjusted(0, 0, -1, -1));
+    painter.fillRect(QRect(line.p1(), line.p2()).normalized(), colour);
+}
+
+// An outline of one pixel along the rectangle's edges, inside it.
+void outline(QPainter &painter, const QRect &r, const QColor &colour)
+{
+    qDrawPlainRect(&painter, r, colour, 1);
 }
 
 // The outlines of the corner, the headers and the cells share their edges:
@@ -51,7 +59,7 @@ void outline(QPainter &painter, const QRect &r)
 // their stretches over the dirty area are drawn, so that a click costs one
 // cell's worth of lines; each stretch runs a pixel beyond that area, so that a
 // scaled screen gets the same device pixels as from whole outlines.
-void drawLattice(QPainter &painter, const QRect &dirty)
+void drawLattice(QPainter &painter, const QRect &dirty, const QColor &colour)
 {
     const QRect whole = local(Grid);
     if (!dirty.intersects(whole))
@@ -68,7 +76,8 @@ void drawLattice(QPainter &painter, const QRect &dirty)
         if (edge.y() >= span.top() && edge.y() <= span.bottom())
             lines.append(QLine(span.left(), edge.y(), span.right(), edge.y()));
     }
-    painter.drawLines(lines.constData(), int(lines.size()));
+    for (const QLine &line : lines)
+        fillLine(painter, line, colour);
 }
 
 // Whether the player's latest press came from the keyboard or the mouse. A
@@ -115,6 +124,9 @@ BoardGrid::BoardGrid(QWidget *parent) : QWidget(parent), m_model(new BoardModel(
     setObjectName(QStringLiteral("BoardGrid"));
     setGeometry(Twips::rect(Grid));
     setFont(calibri(12));
+    // Black headers and lattice on the sea, whatever the desktop's colours.
+    setColour(this, QPalette::WindowText, Qt::black);
+    setColour(this, QPalette::ButtonText, Qt::black);
     // Tab reaches the grid; a mouse click leaves the focus where it was.
     setFocusPolicy(Qt::TabFocus);
     LatestInput::watch();
@@ -231,23 +243,19 @@ void BoardGrid::paintEvent(QPaintEvent *event)
     }
 
     // The lattice lies above cells and headers: every cell keeps its frame.
-    painter.setPen(QPen(ink, 0));
-    painter.setBrush(Qt::NoBrush);
-    drawLattice(painter, dirty);
+    drawLattice(painter, dirty, ink);
 
     // Press feedback: a thin single border inside the pressed cell.
     if (m_pressed)
-        outline(painter, cellRect(*m_pressed).adjusted(2, 2, -2, -2));
+        outline(painter, cellRect(*m_pressed).adjusted(2, 2, -2, -2), ink);
 
     // The keyboard's cursor: white, black, white, so that it shows on the
     // sea and on every look.
     if (showsFocusFrame()) {
         const QRect r = cellRect(m_cursor);
         const QColor bands[] = {Qt::white, Qt::black, Qt::white};
-        for (int i = 0; i < 3; ++i) {
-            painter.setPen(QPen(bands[i], 0));
-            outline(painter, r.adjusted(4 + i, 4 + i, -4 - i, -4 - i));
-        }
+        for (int i = 0; i < 3; ++i)
+            outline(painter, r.adjusted(4 + i, 4 + i, -4 - i, -4 - i), bands[i]);
     }
 }
 

@@ -7,6 +7,8 @@
 #include "ui/boardgrid.h"
 #include "ui/boardlayout.h"
 #include "ui/flagbox.h"
+#include "ui/buttonface.h"
+#include "ui/fixedsizewindow.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -50,13 +52,18 @@ private:
     QPixmap m_sea; // shared by both boards; held here, as a lookup on every paint costs more than the paint
 };
 
-QLabel *outlinedLabel(QWidget *parent, const QRect &twipsRect)
+// An unfilled rectangle with a black one-pixel outline, laid over what lies
+// beneath: a separate shape, so that the label under it keeps its text where
+// the design puts it.
+QFrame *outlineShape(QWidget *parent, const QString &name, const QRect &geometry)
 {
-    auto *label = new QLabel(parent);
-    label->setGeometry(twipsRect);
-    label->setFrameStyle(QFrame::Box | QFrame::Plain);
-    label->setLineWidth(1);
-    return label;
+    auto *shape = new QFrame(parent);
+    shape->setObjectName(name);
+    shape->setGeometry(geometry);
+    shape->setFrameStyle(QFrame::Box | QFrame::Plain);
+    shape->setAttribute(Qt::WA_TransparentForMouseEvents);
+    setColour(shape, QPalette::WindowText, Qt::black);
+    return shape;
 }
 
 } // namespace
@@ -84,7 +91,8 @@ BoardWindow::BoardWindow(const QString &title, const QColor &background, const Q
     m_flagBox->setGeometry(Twips::rect(BoardLayout::FlagBox));
     m_flagBox->setObjectName(QStringLiteral("imgCountry"));
 
-    m_countryCaption = outlinedLabel(m_client, Twips::rect(BoardLayout::Caption));
+    m_countryCaption = new QLabel(m_client);
+    m_countryCaption->setGeometry(Twips::rect(BoardLayout::Caption));
     m_countryCaption->setObjectName(QStringLiteral("lblCountry"));
     m_countryCaption->setText(QStringLiteral("PAÍS"));
     m_countryCaption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -92,6 +100,7 @@ BoardWindow::BoardWindow(const QString &title, const QColor &background, const Q
     m_countryCaption->setAutoFillBackground(true);
     setColour(m_countryCaption, QPalette::Window, captionBackground);
     setColour(m_countryCaption, QPalette::WindowText, Qt::black);
+    outlineShape(m_client, QStringLiteral("Shape123"), m_countryCaption->geometry());
 
     m_grid = new BoardGrid(m_client);
 
@@ -101,16 +110,25 @@ BoardWindow::BoardWindow(const QString &title, const QColor &background, const Q
     m_gameButton->setObjectName(QStringLiteral("cmdGame"));
     m_gameButton->setGeometry(Twips::rect(BoardLayout::GameButton));
     m_gameButton->setFont(calibri(14.25));
-    setColour(m_gameButton, QPalette::Button, Qt::white);
+    setButtonFace(m_gameButton, Qt::white);
+
+    keepFixedSizeAcrossScreens(this, [this] { showFlag(); });
 }
 
 void BoardWindow::showCountry(int countryIndex)
 {
     // The flag first, then the caption.
-    const QPixmap flag = Pictures::flag(countryIndex, m_flagBox->size(), devicePixelRatioF());
+    m_countryIndex = countryIndex;
+    showFlag();
+    m_countryCaption->setText(::countryCaption(countryIndex));
+}
+
+void BoardWindow::showFlag()
+{
+    // Rendered at the window's pixel ratio, so it stays crisp on any screen.
+    const QPixmap flag = Pictures::flag(m_countryIndex, m_flagBox->size(), devicePixelRatioF());
     if (!flag.isNull())
         m_flagBox->setPixmap(flag);
-    m_countryCaption->setText(::countryCaption(countryIndex));
 }
 
 void BoardWindow::placeAt(QPoint twips)

@@ -34,6 +34,9 @@ protected:
     void placeAt(QPoint twips);
 
 private:
+    void showFlag();
+
+    int m_countryIndex = -1;
     QMenuBar *m_menuBar;
     QWidget *m_client;
     BoardGrid *m_grid;

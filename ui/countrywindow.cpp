@@ -5,6 +5,8 @@
 #include "ui/placement.h"
 #include "ui/twips.h"
 #include "ui/windowflow.h"
+#include "ui/buttonface.h"
+#include "ui/fixedsizewindow.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -62,7 +64,7 @@ CountryWindow::CountryWindow(WindowFlow &flow)
     m_playButton->setObjectName(QStringLiteral("cmdGO"));
     m_playButton->setGeometry(Twips::rect(120, 2880, 3975, 375));
     m_playButton->setFont(calibri(12, false, true));
-    setColour(m_playButton, QPalette::Button, QColor(0, 255, 0));
+    setButtonFace(m_playButton, QColor(0, 255, 0));
     m_playButton->setDefault(true);
 
     m_ownList = countryList(this, QStringLiteral("cboCountry1"), Twips::rect(360, 720, 3495, 405), 4);
@@ -78,6 +80,7 @@ CountryWindow::CountryWindow(WindowFlow &flow)
 
     connect(m_playButton, &QPushButton::clicked, this, &CountryWindow::play);
     centreOnScreen(this);
+    keepFixedSizeAcrossScreens(this);
 }
 
 void CountryWindow::paintEvent(QPaintEvent *)

@@ -1,6 +1,9 @@
 #include "ui/ondamarstyle.h"
 
+#include "ui/buttonface.h"
+
 #include <QStyleFactory>
+#include <QStyleOption>
 
 OndamarStyle::OndamarStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
 {
@@ -12,4 +15,14 @@ int OndamarStyle::styleHint(StyleHint hint, const QStyleOption *option, const QW
     if (hint == SH_MenuBar_AltKeyNavigation)
         return 1;
     return QProxyStyle::styleHint(hint, option, widget, returnData);
+}
+
+void OndamarStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                                 const QWidget *widget) const
+{
+    if (element == PE_PanelButtonCommand && hasButtonFace(widget) && (option->state & State_Enabled)) {
+        paintButtonFace(option, painter);
+        return;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
 }

@@ -4,6 +4,7 @@
 // Qt's Fusion look, with one addition for the keyboard: Alt alone takes the
 // keyboard to the menu bar, where the arrows and Enter choose, so that
 // "Flota" and "Salir" need no mouse. Nothing changes for the mouse.
+// Buttons with a designed face colour (ui/buttonface.h) get a flat face.
 class OndamarStyle : public QProxyStyle
 {
     Q_OBJECT
@@ -12,4 +13,6 @@ public:
 
     int styleHint(StyleHint hint, const QStyleOption *option = nullptr, const QWidget *widget = nullptr,
                   QStyleHintReturn *returnData = nullptr) const override;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget = nullptr) const override;
 };

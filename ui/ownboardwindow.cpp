@@ -8,6 +8,8 @@
 #include "ui/boardgrid.h"
 #include "ui/boardlayout.h"
 #include "game/rules.h"
+#include "ui/buttonface.h"
+#include "ui/tightlabel.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -21,11 +23,11 @@ namespace {
 QLabel *panelLabel(QWidget *panel, const QString &text, const QRect &geometry, qreal points,
                    bool italic = false, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop)
 {
-    auto *label = new QLabel(text, panel);
+    auto *label = new TightLabel(text, panel);
     label->setGeometry(geometry);
     label->setFont(calibri(points, false, italic));
     label->setAlignment(alignment);
-    label->setWordWrap(true);
+    setColour(label, QPalette::WindowText, Qt::black); // on the panel's white
     return label;
 }
 
@@ -84,6 +86,7 @@ void OwnBoardWindow::buildInstructions()
     line->setObjectName(QStringLiteral("Line1"));
     line->setGeometry(QRect(Twips::point(120, 840), QSize(Twips::px(4920 - 120) + 1, 1)));
     line->setFrameStyle(QFrame::HLine | QFrame::Plain);
+    setColour(line, QPalette::WindowText, Qt::black);
 
     panelLabel(m_instructions, QStringLiteral("-HAGA CLIC EN CADA CUADRO PARA QUE SE OSCUREZCAN Y TOMEN FORMA DE BARCOS."),
                Twips::rect(120, 960, 4740, 585), 11.25)->setObjectName(QStringLiteral("Label1"));
@@ -101,7 +104,7 @@ void OwnBoardWindow::buildInstructions()
     continueButton->setObjectName(QStringLiteral("cmdContinue"));
     continueButton->setGeometry(Twips::rect(BoardLayout::ContinueInPanel));
     continueButton->setFont(calibri(12));
-    setColour(continueButton, QPalette::Button, QColor(224, 224, 224));
+    setButtonFace(continueButton, QColor(224, 224, 224));
     // The panel goes for good. Under it the grid takes no keys; once it is
     // free, the keyboard's focus moves on to it.
     grid()->setEnabled(false);

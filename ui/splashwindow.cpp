@@ -4,6 +4,7 @@
 #include "ui/placement.h"
 #include "ui/twips.h"
 #include "ui/windowflow.h"
+#include "ui/fixedsizewindow.h"
 
 #include <QPainter>
 
@@ -27,6 +28,7 @@ SplashWindow::SplashWindow(WindowFlow &flow)
 {
     setObjectName(QStringLiteral("frmInicio"));
     setFixedSize(Twips::size(7815, 4455));
+    keepFixedSizeAcrossScreens(this);
     setAttribute(Qt::WA_OpaquePaintEvent);
 
     for (QTimer *timer : {&m_fadeTimer, &m_barsTimer, &m_handOverTimer})

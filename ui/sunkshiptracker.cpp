@@ -4,6 +4,7 @@
 #include "ui/pictures.h"
 #include "ui/placement.h"
 #include "ui/twips.h"
+#include "ui/fixedsizewindow.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -35,6 +36,7 @@ void fleetHeading(QWidget *parent, const QString &name, const QString &text, int
     label->setGeometry(Twips::rect(leftTwips, 120, 2175, 255));
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setFont(calibri(12, true, true));
+    setColour(label, QPalette::WindowText, Qt::black); // on the sea picture
 }
 
 } // namespace
@@ -63,8 +65,7 @@ SunkShipTracker::SunkShipTracker(GameState &state)
         box->setFont(calibri(12));
         // Both fleets have the same five names; a screen reader tells them apart.
         box->setAccessibleDescription(ownFleet ? QStringLiteral("MI FLOTACIÓN") : QStringLiteral("SU FLOTACIÓN"));
-        if (!ownFleet)
-            setColour(box, QPalette::WindowText, Qt::white);
+        setColour(box, QPalette::WindowText, ownFleet ? Qt::black : Qt::white);
         m_checks[n - 1] = box;
         if (n > 1)
             setTabOrder(m_checks[n - 2], box);
@@ -72,6 +73,7 @@ SunkShipTracker::SunkShipTracker(GameState &state)
 
     readFlags();
     placeClientArea(this, QPoint(10950, 3960));
+    keepFixedSizeAcrossScreens(this);
 }
 
 void SunkShipTracker::readFlags()

@@ -1,0 +1,432 @@
+// How the windows look, read from their pixels: the designed button faces,
+// the country caption, the instruction texts in their boxes, and the same
+// colours on a dark desktop. The whole run has a dark palette set before the
+// program's own start-up look, as a dark desktop theme would give.
+#include "game/countrytable.h"
+#include "ui/enemyboardwindow.h"
+#include "ui/ownboardwindow.h"
+#include "testsupport.h"
+#include "ui/sunkshiptracker.h"
+#include "ui/look.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTest>
+#include <QWindow>
+
+namespace {
+
+QPalette darkDesktopPalette()
+{
+    QPalette dark;
+    const QColor window(45, 45, 45), text(240, 240, 240), base(30, 30, 30);
+    dark.setColor(QPalette::Window, window);
+    dark.setColor(QPalette::WindowText, text);
+    dark.setColor(QPalette::Base, base);
+    dark.setColor(QPalette::AlternateBase, window);
+    dark.setColor(QPalette::Text, text);
+    dark.setColor(QPalette::Button, QColor(60, 60, 60));
+    dark.setColor(QPalette::ButtonText, text);
+    dark.setColor(QPalette::BrightText, Qt::red);
+    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    dark.setColor(QPalette::HighlightedText, Qt::black);
+    dark.setColor(QPalette::Light, QColor(80, 80, 80));
+    dark.setColor(QPalette::Dark, QColor(20, 20, 20));
+    return dark;
+}
+
+// A widget's pixels in its own coordinates (scaled by the pixel ratio).
+QImage pixels(QWidget *widget, const QRect &area = QRect())
+{
+    return widget->grab(area.isNull() ? widget->rect() : area).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+bool near(QColor a, QColor b, int tolerance)
+{
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
+        && qAbs(a.blue() - b.blue()) <= tolerance;
+}
+
+QString rgb(QColor c)
+{
+    return QStringLiteral("(%1, %2, %3)").arg(c.red()).arg(c.green()).arg(c.blue());
+}
+
+// Dark text's ink: darker in every channel than any of the backgrounds.
+bool isInk(QRgb p) { return qMax(qMax(qRed(p), qGreen(p)), qBlue(p)) < 96; }
+
+// The darkest and the brightest pixel of an area.
+QColor darkest(const QImage &image)
+{
+    int best = 256 * 3;
+    QColor found;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() + c.green() + c.blue() < best) {
+                best = c.red() + c.green() + c.blue();
+                found = c;
+            }
+        }
+    return found;
+}
+
+QColor brightest(const QImage &image)
+{
+    int best = -1;
+    QColor found;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() + c.green() + c.blue() > best) {
+                best = c.red() + c.green() + c.blue();
+                found = c;
+            }
+        }
+    return found;
+}
+
+// A whole game's windows: the country window, both boards in play (their
+// buttons enabled) and the tracker.
+struct Windows : Game {
+    QWidget *country = nullptr;
+    OwnBoardWindow *own = nullptr;
+    EnemyBoardWindow *enemy = nullptr;
+    SunkShipTracker *tracker = nullptr;
+
+    explicit Windows(bool inPlay = true)
+    {
+        country = flow.show(WindowId::Country);
+        enemy = static_cast<EnemyBoardWindow *>(flow.show(WindowId::EnemyBoard));
+        own = static_cast<OwnBoardWindow *>(flow.show(WindowId::OwnBoard));
+        tracker = static_cast<SunkShipTracker *>(flow.show(WindowId::Tracker));
+        if (!inPlay)
+            return;
+        QTest::mouseClick(continueButton(), Qt::LeftButton);
+        for (CellAddress at : fleetCells())
+            clickCell(own->grid(), at);
+        own->gameButton()->click();
+        clickCell(own->grid(), CellAddress{9, 9}); // a miss: "JUGAR" is enabled again
+    }
+    QPushButton *continueButton() const { return own->findChild<QPushButton *>(QStringLiteral("cmdContinue")); }
+    QPushButton *goButton() const { return country->findChild<QPushButton *>(QStringLiteral("cmdGO")); }
+};
+
+// How many pure black pixels a line is wide across `at` (device pixels),
+// looking along x or along y.
+int blackRun(const QImage &image, QPoint at, bool alongX)
+{
+    auto black = [&](QPoint p) {
+        if (!image.rect().contains(p))
+            return false;
+        const QRgb c = image.pixel(p);
+        return qRed(c) <= 8 && qGreen(c) <= 8 && qBlue(c) <= 8;
+    };
+    const QPoint step = alongX ? QPoint(1, 0) : QPoint(0, 1);
+    if (!black(at))
+        return 0;
+    QPoint first = at, last = at;
+    while (black(first - step))
+        first -= step;
+    while (black(last + step))
+        last += step;
+    return alongX ? last.x() - first.x() + 1 : last.y() - first.y() + 1;
+}
+
+} // namespace
+
+class TestLook : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QApplication::setPalette(darkDesktopPalette());
+        applyOndamarLook();
+    }
+
+    void buttonFacesAreFlat_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QColor>("face");
+        QTest::newRow("¡JUGAR!") << "cmdGO" << QColor(0, 255, 0);
+        QTest::newRow("CONTINUAR") << "cmdContinue" << QColor(224, 224, 224);
+        QTest::newRow("JUGAR") << "own" << QColor(255, 255, 255);
+        QTest::newRow("VOLVER A JUGAR") << "enemy" << QColor(255, 255, 255);
+    }
+
+    void buttonFacesAreFlat()
+    {
+        QFETCH(QString, button);
+        QFETCH(QColor, face);
+        Windows w(button != "cmdContinue");
+        QPushButton *b = button == "cmdGO"         ? w.goButton()
+                       : button == "cmdContinue" ? w.continueButton()
+                       : button == "own"         ? w.own->gameButton()
+                                                 : w.enemy->gameButton();
+        QVERIFY(b->isEnabled());
+
+        // A text-free column near the left edge, at a quarter, half and three quarters of the height.
+        auto faceAt = [&](const QImage &image, int quarter) {
+            const qreal ratio = image.devicePixelRatio();
+            return image.pixelColor(int(5 * ratio), int(b->height() * ratio * quarter / 4));
+        };
+        const QImage up = pixels(b);
+        for (int quarter = 1; quarter <= 3; ++quarter)
+            QVERIFY2(near(faceAt(up, quarter), face, 2),
+                     qPrintable(QStringLiteral("%1/4 down: %2").arg(quarter).arg(rgb(faceAt(up, quarter)))));
+        // Its text is black, whatever the desktop's colours.
+        QVERIFY2(near(darkest(up), Qt::black, 40), qPrintable(rgb(darkest(up))));
+
+        // Pressed, the face is clearly darker.
+        b->setDown(true);
+        const QColor pressed = faceAt(pixels(b), 2);
+        b->setDown(false);
+        QVERIFY2(qMax(pressed.red(), qMax(pressed.green(), pressed.blue())) <= qMax(face.red(), qMax(face.green(), face.blue())) - 30,
+                 qPrintable(rgb(pressed)));
+    }
+
+    // Reached with Tab, the flat button shows its focus frame.
+    void focusedButtonShowsItsFrame()
+    {
+        Game g;
+        QWidget *country = g.flow.show(WindowId::Country);
+        auto *go = country->findChild<QPushButton *>(QStringLiteral("cmdGO"));
+        country->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(country));
+        QWidget *last = country->findChild<QWidget *>(QStringLiteral("cboCountry2"));
+        last->setFocus(Qt::TabFocusReason);
+        const QImage unfocused = pixels(go);
+        QTest::keyClick(last, Qt::Key_Tab);
+        QVERIFY(go->hasFocus());
+        const QImage focused = pixels(go);
+        QVERIFY(focused != unfocused);
+    }
+
+    // Disabled, the boards' buttons keep the style's usual look.
+    void disabledBoardButtonKeepsTheStyle()
+    {
+        Windows w(false);
+        QPushButton *b = w.own->gameButton();
+        QVERIFY(!b->isEnabled());
+        const QImage image = pixels(b);
+        const qreal ratio = image.devicePixelRatio();
+        const QColor top = image.pixelColor(int(5 * ratio), int(3 * ratio));
+        const QColor bottom = image.pixelColor(int(5 * ratio), int((b->height() - 4) * ratio));
+        QVERIFY2(top != bottom, "a flat disabled face");
+    }
+
+    void captionSitsOnItsBaseline_data()
+    {
+        QTest::addColumn<int>("country");
+        for (int i = 0; i < 9; ++i)
+            QTest::newRow(qPrintable(countryCaption(i))) << i;
+    }
+
+    void captionSitsOnItsBaseline()
+    {
+        QFETCH(int, country);
+        Game g;
+        g.state.ownCountry = static_cast<qint16>(country);
+        g.state.enemyCountry = static_cast<qint16>(country);
+        for (WindowId id : {WindowId::OwnBoard, WindowId::EnemyBoard}) {
+            auto *board = static_cast<BoardWindow *>(g.flow.show(id));
+            QLabel *caption = board->countryCaption();
+            QCOMPARE(caption->text(), countryCaption(country));
+            const QImage image = pixels(board->clientArea(), caption->geometry());
+            QCOMPARE(image.devicePixelRatio(), 1.0);
+            const int w = image.width(), h = image.height();
+
+            // The outline is whole: the bottom row is black from end to end.
+            for (int x = 0; x < w; ++x)
+                QVERIFY2(image.pixelColor(x, h - 1) == QColor(Qt::black), qPrintable(QString::number(x)));
+
+            // Rows of ink inside the outline; the baseline is where the flat
+            // feet of the capitals end, below the last full row.
+            QList<int> inkPerRow(h, 0);
+            for (int y = 1; y < h - 1; ++y)
+                for (int x = 1; x < w - 1; ++x)
+                    inkPerRow[y] += isInk(image.pixel(x, y)) ? 1 : 0;
+            const int most = *std::max_element(inkPerRow.begin(), inkPerRow.end());
+            QVERIFY(most > 0);
+            int baseline = -1, lastInk = -1;
+            for (int y = 1; y < h - 1; ++y) {
+                if (inkPerRow[y] * 3 >= most)
+                    baseline = y + 1;
+                if (inkPerRow[y] > 0)
+                    lastInk = y;
+            }
+            QVERIFY2(qAbs(baseline - 26) <= 1, qPrintable(QStringLiteral("baseline at %1").arg(baseline)));
+            QVERIFY2(h - 1 - lastInk - 1 >= 4, qPrintable(QStringLiteral("last ink row %1 of %2").arg(lastInk).arg(h)));
+        }
+    }
+
+    void instructionsFitTheirBoxes_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("Label3") << "Label3" << 1;
+        QTest::newRow("lblMessege") << "lblMessege" << 1;
+        QTest::newRow("Label1") << "Label1" << 2;
+        QTest::newRow("Label4") << "Label4" << 2;
+        QTest::newRow("Label25") << "Label25" << 2;
+        QTest::newRow("Label26") << "Label26" << 2;
+        QTest::newRow("Label2") << "Label2" << 1;
+    }
+
+    void instructionsFitTheirBoxes()
+    {
+        QFETCH(QString, label);
+        QFETCH(int, lines);
+        Windows w(false);
+        auto *l = w.own->findChild<QLabel *>(label);
+        QVERIFY(l);
+        const QSize box = l->size();
+        // Drawn in a taller box, the text's ink still lies inside the designed one.
+        l->resize(box.width(), box.height() + 40);
+        const QImage image = pixels(l);
+        l->resize(box);
+        int bottom = -1, right = -1;
+        QList<int> inkPerRow(image.height(), 0);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (!isInk(image.pixel(x, y)))
+                    continue;
+                ++inkPerRow[y];
+                bottom = y;
+                right = qMax(right, x);
+            }
+        }
+        QVERIFY(bottom >= 0);
+        QVERIFY2(bottom < box.height(), qPrintable(QStringLiteral("ink down to row %1 of %2").arg(bottom).arg(box.height())));
+        QVERIFY(right < box.width());
+
+        // Each band of ink taller than an accent is a line of text; its baseline is where the
+        // capitals' feet end. Lines follow at most 19 px apart, as the
+        // design's two-line boxes of 39 px need.
+        QList<int> baselines;
+        for (int y = 0; y < image.height();) {
+            if (!inkPerRow[y]) {
+                ++y;
+                continue;
+            }
+            int end = y, most = 0;
+            while (end < image.height() && inkPerRow[end])
+                most = qMax(most, inkPerRow[end++]);
+            int baseline = y;
+            for (int r = y; r < end; ++r)
+                if (inkPerRow[r] * 3 >= most)
+                    baseline = r + 1;
+            if (end - y >= 5) // not an accent on its own
+                baselines << baseline;
+            y = end;
+        }
+        QCOMPARE(baselines.size(), lines);
+        for (int i = 1; i < baselines.size(); ++i)
+            QVERIFY2(baselines[i] - baselines[i - 1] <= 19,
+                     qPrintable(QStringLiteral("lines %1 px apart").arg(baselines[i] - baselines[i - 1])));
+    }
+
+    // Every line of a board is as wide as the screen's scale: the grid's
+    // lattice, the outlines of the caption, the flag and the bottom bar.
+    void linesGrowWithTheScale()
+    {
+        Windows w(false);
+        QTest::mouseClick(w.continueButton(), Qt::LeftButton);
+        QWidget *client = w.own->clientArea();
+        const QImage image = pixels(client);
+        const qreal ratio = image.devicePixelRatio();
+        auto device = [&](QWidget *from, QPoint p) { return (from->mapTo(client, p).toPointF() * ratio).toPoint(); };
+
+        BoardGrid *grid = w.own->grid();
+        const QRect b2 = BoardGrid::cellRect(CellAddress{1, 1});
+        const QRect caption = w.own->countryCaption()->geometry();
+        const QRect flag = w.own->flagBox()->geometry();
+        const QRect bar = client->findChild<QWidget *>(QStringLiteral("Shape124"))->geometry();
+        const struct {
+            const char *line;
+            QPoint at;
+            bool alongX;
+        } lines[] = {
+            {"lattice, down", device(grid, QPoint(b2.left(), b2.center().y())), true},
+            {"lattice, across", device(grid, QPoint(b2.center().x(), b2.top())), false},
+            {"caption outline", device(client, QPoint(caption.center().x(), caption.top())), false},
+            {"flag outline", device(client, QPoint(flag.left(), flag.center().y())), true},
+            {"bottom bar outline", device(client, QPoint(bar.center().x(), bar.top())), false},
+        };
+        for (const auto &line : lines)
+            QVERIFY2(blackRun(image, line.at, line.alongX) == qRound(ratio),
+                     qPrintable(QStringLiteral("%1: %2 device pixels at scale %3")
+                                    .arg(line.line).arg(blackRun(image, line.at, line.alongX)).arg(ratio)));
+    }
+
+    // Moved to a screen of twice the scale, a board keeps its size and
+    // renders its flag anew, sharp at the new scale.
+    void followsAScreenOfAnotherScale()
+    {
+        QScreen *other = nullptr;
+        for (QScreen *screen : QGuiApplication::screens())
+            if (screen->devicePixelRatio() != QGuiApplication::primaryScreen()->devicePixelRatio())
+                other = screen;
+        if (!other)
+            QSKIP("needs two screens of different scales (offscreen-two-scales.json)");
+        Game g;
+        auto *board = static_cast<BoardWindow *>(g.flow.show(WindowId::OwnBoard));
+        const QSize size = board->size();
+        QCOMPARE(board->flagBox()->pixmap().devicePixelRatio(), 1.0);
+
+        board->windowHandle()->setScreen(other);
+        board->move(other->geometry().topLeft() + QPoint(100, 100));
+        QTRY_COMPARE(board->devicePixelRatio(), other->devicePixelRatio());
+        QTRY_COMPARE(board->flagBox()->pixmap().devicePixelRatio(), other->devicePixelRatio());
+        QCOMPARE(board->size(), size);
+        QCOMPARE(board->windowHandle()->size(), size);
+        QCOMPARE(board->windowHandle()->minimumSize(), size);
+        QCOMPARE(board->windowHandle()->maximumSize(), size);
+    }
+
+    // On a dark desktop the texts, lines and headers keep their designed colours.
+    void darkDesktopChangesNothing()
+    {
+        Windows w;
+        QCOMPARE(QApplication::palette().color(QPalette::Window), QApplication::style()->standardPalette().color(QPalette::Window));
+
+        // Grid: the lattice black, the header texts black.
+        BoardGrid *grid = w.enemy->grid();
+        const QRect a1 = BoardGrid::cellRect(CellAddress{0, 0});
+        const QImage gridImage = pixels(grid);
+        QCOMPARE(gridImage.pixelColor(a1.left(), a1.center().y()), QColor(Qt::black));
+        QCOMPARE(gridImage.pixelColor(a1.center().x(), a1.top()), QColor(Qt::black));
+        const QRect header(a1.left() + 2, 1, a1.width() - 4, a1.top() - 2); // column "1"
+        QVERIFY2(near(darkest(pixels(grid, header)), Qt::black, 40), qPrintable(rgb(darkest(pixels(grid, header)))));
+
+        // Instructions (a fresh own board) and caption: black on their fixed backgrounds.
+        Windows placing(false);
+        for (const char *name : {"Label3", "Label1"}) {
+            QLabel *l = placing.own->findChild<QLabel *>(name);
+            QVERIFY2(near(darkest(pixels(l)), Qt::black, 40), name);
+        }
+        QVERIFY(near(darkest(pixels(w.own->countryCaption())), Qt::black, 40));
+
+        // Tracker: black captions on the light blue panel, white on the dark one.
+        for (int n : {1, 6}) {
+            auto *box = w.tracker->findChild<QCheckBox *>(QStringLiteral("Check%1").arg(n));
+            const QRect text = box->rect().adjusted(box->height() + 4, 0, 0, 0); // past the box
+            const QImage image = pixels(box, text);
+            if (n == 1)
+                QVERIFY2(near(darkest(image), Qt::black, 40), qPrintable(rgb(darkest(image))));
+            else
+                QVERIFY2(near(brightest(image), Qt::white, 20), qPrintable(rgb(brightest(image))));
+        }
+        QLabel *heading = w.tracker->findChild<QLabel *>(QStringLiteral("Label1"));
+        QVERIFY(near(darkest(pixels(heading)), Qt::black, 40));
+    }
+};
+
+QTEST_MAIN(TestLook)
+#include "test_look.moc"

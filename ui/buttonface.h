@@ -1,0 +1,19 @@
+#pragma once
+#include <QColor>
+
+class QPainter;
+class QPushButton;
+class QStyleOption;
+class QWidget;
+
+// Buttons with a designed face colour are painted flat in that colour,
+// with a dark edge, a darker sunken face while pressed, a dotted focus
+// frame when reached from the keyboard, and black text.
+// Disabled, they keep the style's usual look.
+void setButtonFace(QPushButton *button, const QColor &face);
+
+// Whether the style should paint this widget's button face flat.
+bool hasButtonFace(const QWidget *widget);
+
+// The flat face (and its edge) of an enabled button.
+void paintButtonFace(const QStyleOption *option, QPainter *painter);

@@ -1,0 +1,14 @@
+#include "ui/look.h"
+
+#include "ui/ondamarstyle.h"
+
+#include <QApplication>
+
+void applyOndamarLook()
+{
+    auto *style = new OndamarStyle;
+    QApplication::setStyle(style);
+    // A dark desktop theme would otherwise give white texts on the design's
+    // light faces; the pinned palette also outlives a theme change.
+    QApplication::setPalette(style->standardPalette());
+}
