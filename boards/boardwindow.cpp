@@ -112,9 +112,10 @@ void BoardWindow::showCountry(int countryIndex)
     m_lblCountry->setText(::countryCaption(countryIndex));
 }
 
-void BoardWindow::placeAt(int leftTwips, int topTwips)
+void BoardWindow::placeAt(BoardSide side)
 {
     layout()->activate();
     adjustSize();
-    placeClientArea(this, QPoint(leftTwips, topTwips), m_client->y());
+    const int gridBottom = m_grid->mapTo(this, QPoint(0, m_grid->height())).y();
+    placeBoard(this, side, m_client->y(), gridBottom);
 }

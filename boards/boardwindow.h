@@ -1,4 +1,5 @@
 #pragma once
+#include "app/placement.h"
 #include "boards/flagbox.h"
 
 #include <QColor>
@@ -33,8 +34,8 @@ protected:
     // The header for a country index: its flag and caption, or nothing and "PAÍS".
     void showCountry(int countryIndex);
 
-    // Fixes the window's size and puts its client area at the given screen place.
-    void placeAt(int leftTwips, int topTwips);
+    // Fixes the window's size and puts it at its side of the pair of boards.
+    void placeAt(BoardSide side);
 
 private:
     QMenuBar *m_menuBar;

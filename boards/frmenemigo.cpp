@@ -41,7 +41,7 @@ frmEnemigo::frmEnemigo(WindowRegistry &registry, const GameState &state)
 
     showCountry(state.EnemyCountry);
     flagBox()->setAccessibleName(countryCaption()->text());
-    placeAt(10005, 2940);
+    placeAt(BoardSide::Enemy);
     setEnabled(false);
 }
 

@@ -65,7 +65,7 @@ frmTablero::frmTablero(WindowRegistry &registry, const GameState &state, HelpSer
     buildInstructions();
     showCountry(state.MyCountry);
     flagBox()->setAccessibleName(countryCaption()->text());
-    placeAt(4365, 2940);
+    placeAt(BoardSide::Own);
 }
 
 void frmTablero::buildInstructions()

@@ -71,7 +71,7 @@ frmShips::frmShips(GameState &state)
     }
 
     readFlags();
-    placeClientArea(this, QPoint(10950, 3960));
+    placeTracker(this);
 }
 
 void frmShips::readFlags()
