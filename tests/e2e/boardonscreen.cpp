@@ -26,36 +26,42 @@ QString lookName(Look look)
     return {};
 }
 
-BoardOnScreen::BoardOnScreen(XWindow window, const QRect &clientWindow) : m_window(window)
+BoardOnScreen::BoardOnScreen(XWindow window, const QRect &clientWindow, int scale) : m_window(window), m_scale(scale)
 {
-    m_area = QRect(QPoint(clientWindow.left(), clientWindow.bottom() + 1 - ClientSize.height()), ClientSize);
+    const QSize size = ClientSize * scale;
+    m_area = QRect(QPoint(clientWindow.left(), clientWindow.bottom() + 1 - size.height()), size);
     m_menuBar = QRect(clientWindow.topLeft(), QSize(clientWindow.width(), m_area.top() - clientWindow.top()));
 }
 
 QRect BoardOnScreen::cell(int row, int column) const
 {
-    return Twips::rect(360 + 480 * (column - 1), 960 + 480 * row, 495, 495).translated(m_area.topLeft());
+    return placed(Twips::rect(360 + 480 * (column - 1), 960 + 480 * row, 495, 495));
+}
+
+QRect BoardOnScreen::placed(const QRect &twips) const
+{
+    return QRect(twips.topLeft() * m_scale, twips.size() * m_scale).translated(m_area.topLeft());
 }
 
 QRect BoardOnScreen::flagBox() const
 {
-    return Twips::rect(120, 120, 735, 495).translated(m_area.topLeft());
+    return placed(Twips::rect(120, 120, 735, 495));
 }
 
 QRect BoardOnScreen::caption() const
 {
-    return Twips::rect(840, 120, 4335, 495).translated(m_area.topLeft());
+    return placed(Twips::rect(840, 120, 4335, 495));
 }
 
 QRect BoardOnScreen::gameButton() const
 {
-    return Twips::rect(240, 5880, 4815, 390).translated(m_area.topLeft());
+    return placed(Twips::rect(240, 5880, 4815, 390));
 }
 
 QRect BoardOnScreen::continueButton() const
 {
     // The instructions panel lies at (120, 720); its button at (240, 4320) in it.
-    return Twips::rect(120 + 240, 720 + 4320, 4575, 375).translated(m_area.topLeft());
+    return placed(Twips::rect(120 + 240, 720 + 4320, 4575, 375));
 }
 
 QPoint BoardOnScreen::firstMenuEntry() const
