@@ -20,10 +20,39 @@ QList<HeldMessage> heldMessages;
 
 // While Qt opens the display its messages wait here: on success they go out
 // as usual, on failure only our line is printed.
+bool displayUnreachable()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return true;
+    for (const HeldMessage &m : std::as_const(heldMessages)) {
+        if (m.text.contains(QLatin1String("could not connect to display")))
+            return true;
+    }
+    return false;
+}
+
+void replayHeldMessages()
+{
+    for (const HeldMessage &m : std::as_const(heldMessages)) {
+        const QMessageLogContext context(nullptr, 0, nullptr, m.category.isEmpty() ? nullptr : m.category.constData());
+        qt_message_output(m.type, context, m.text);
+    }
+    heldMessages.clear();
+}
+
+// While Qt opens the display its messages wait here: on success they go out
+// as usual; when no display can be reached, only our line is printed.
 void holdOrQuit(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     if (type != QtFatalMsg) {
         heldMessages.append({type, QByteArray(context.category), text});
+        return;
+    }
+    if (!displayUnreachable()) {
+        // Some other fault, such as a broken Qt installation: Qt's own words.
+        qInstallMessageHandler(previousHandler);
+        replayHeldMessages();
+        qt_message_output(type, context, text);
         return;
     }
     const QByteArray display = qgetenv("DISPLAY");
@@ -67,9 +96,5 @@ void WindowSystemOpening::done()
     // Programs that we start, such as the web browser, choose for themselves.
     if (m_platformSet)
         qunsetenv("QT_QPA_PLATFORM");
-    for (const HeldMessage &m : std::as_const(heldMessages)) {
-        const QMessageLogContext context(nullptr, 0, nullptr, m.category.isEmpty() ? nullptr : m.category.constData());
-        qt_message_output(m.type, context, m.text);
-    }
-    heldMessages.clear();
+    replayHeldMessages();
 }
