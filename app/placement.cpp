@@ -58,13 +58,19 @@ QMargins estimatedFrame(const QWidget *window)
     return {};
 }
 
+// The screen the player works on: the active window's, else the primary.
+QScreen *referenceScreen()
+{
+    if (const QWidget *active = QApplication::activeWindow(); active && active->screen())
+        return active->screen();
+    return QGuiApplication::primaryScreen();
+}
+
 BoardPlacement::Desk desk(const QMargins &frame)
 {
     BoardPlacement::Desk desk;
     const QList<QScreen *> screens = QGuiApplication::screens();
-    QScreen *reference = QGuiApplication::primaryScreen();
-    if (const QWidget *active = QApplication::activeWindow(); active && active->screen())
-        reference = active->screen();
+    QScreen *reference = referenceScreen();
     for (QScreen *screen : screens)
         desk.screens.append(screen->availableGeometry());
     desk.reference = std::max(0, int(screens.indexOf(reference)));
@@ -172,7 +178,7 @@ void placeTracker(QWidget *tracker)
 
 void centreOnScreen(QWidget *window)
 {
-    QScreen *screen = QGuiApplication::primaryScreen();
+    QScreen *screen = referenceScreen();
     if (!screen)
         return;
     QRect r(QPoint(), window->size());

@@ -17,5 +17,6 @@ void placeBoard(QWidget *board, BoardSide side, int clientTop, int keepVisibleHe
 // enemy board's screen; at its designed place when there is no enemy board.
 void placeTracker(QWidget *tracker);
 
-// Centres a top-level window's client area on its screen.
+// Centres a top-level window on the screen the player works on (the active
+// window's, else the primary).
 void centreOnScreen(QWidget *window);

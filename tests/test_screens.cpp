@@ -56,6 +56,15 @@ void TestScreens::boardsOpenWhereTheCountryWindowIs()
     QVERIFY(tracker->pos() != enemy->pos() && tracker->pos() != own->pos());
     // Over the enemy board, as designed.
     QVERIFY(enemy->frameGeometry().intersects(tracker->frameGeometry()));
+
+    // "VOLVER A JUGAR" brings the country window back on the boards' screen.
+    enemy->setEnabled(true);
+    enemy->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(enemy));
+    QTest::mouseClick(enemy->findChild<QPushButton *>(QStringLiteral("cmdGame")), Qt::LeftButton);
+    QWidget *again = game.registry.existing(WindowId::Country);
+    QVERIFY(again && again->isVisible());
+    QVERIFY(area.contains(again->frameGeometry()));
 }
 
 QTEST_MAIN(TestScreens)
