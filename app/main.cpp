@@ -5,23 +5,31 @@
 #include "app/gameflow.h"
 #include "app/helpservices.h"
 #include "ui/look.h"
+#include "app/bundledfonts.h"
+#include "app/commandline.h"
+#include "app/singleinstance.h"
+#include "app/spanishbuttons.h"
+#include "app/windowsystem.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QTextStream>
 #include <QTranslator>
 
 int main(int argc, char *argv[])
 {
-    for (int i = 1; i < argc; ++i) {
-        if (QByteArrayView(argv[i]) == "--version") {
-            QTextStream(stdout) << "Ondamar " << ONDAMAR_VERSION << "\n";
-            return 0;
-        }
-    }
+    if (const auto status = handleCommandLine(argc, argv))
+        return *status;
 
+    WindowSystemOpening opening;
     QApplication app(argc, argv);
+    opening.done();
+    SingleInstance instance;
+    if (instance.askRunningGame())
+        return 0;
+    instance.listen();
+    QObject::connect(&instance, &SingleInstance::activationRequested, &bringWindowsToFront);
+    loadBundledFonts();
     FirstPaintProbe::installIfAsked();
     applyOndamarLook();
     QApplication::setWindowIcon(Pictures::applicationIcon());
@@ -34,6 +42,8 @@ int main(int argc, char *argv[])
     if (qtSpanish.load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"), QStringLiteral("_"),
                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtSpanish);
+    SpanishButtonTexts buttonTexts;
+    QApplication::installTranslator(&buttonTexts);
 
     GameState state;
     HelpServices help;

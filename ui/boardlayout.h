@@ -40,5 +40,7 @@ constexpr QRect Continue = ContinueInPanel.translated(Instructions.topLeft());
 // Where the boards' client areas lie on the screen.
 constexpr QPoint OwnBoardPlace{4365, 2940};
 constexpr QPoint EnemyBoardPlace{10005, 2940};
+// Where the tracker's client area lies, over the enemy board.
+constexpr QPoint TrackerPlace{10950, 3960};
 
 } // namespace BoardLayout

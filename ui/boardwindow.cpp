@@ -131,9 +131,10 @@ void BoardWindow::showFlag()
         m_flagBox->setPixmap(flag);
 }
 
-void BoardWindow::placeAt(QPoint twips)
+void BoardWindow::placeAt(BoardSide side)
 {
     layout()->activate();
     adjustSize();
-    placeClientArea(this, twips, m_client->y());
+    const int gridBottom = m_grid->mapTo(this, QPoint(0, m_grid->height())).y();
+    placeBoard(this, side, m_client->y(), gridBottom);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "ui/flagbox.h"
+#include "ui/placement.h"
 
 #include <QColor>
 #include <QWidget>
@@ -30,8 +31,8 @@ protected:
     // The header for a country index: its flag and caption, or nothing and "PAÍS".
     void showCountry(int countryIndex);
 
-    // Fixes the window's size and puts its client area at the given screen place.
-    void placeAt(QPoint twips);
+    // Fixes the window's size and puts it at its side of the pair of boards.
+    void placeAt(BoardSide side);
 
 private:
     void showFlag();

@@ -43,7 +43,7 @@ EnemyBoardWindow::EnemyBoardWindow(WindowFlow &flow, const GameState &state)
 
     showCountry(state.enemyCountry);
     flagBox()->setAccessibleName(countryCaption()->text());
-    placeAt(BoardLayout::EnemyBoardPlace);
+    placeAt(BoardSide::Enemy);
     setEnabled(false);
 }
 

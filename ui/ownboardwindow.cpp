@@ -68,7 +68,7 @@ OwnBoardWindow::OwnBoardWindow(WindowFlow &flow, const GameState &state)
     buildInstructions();
     showCountry(state.ownCountry);
     flagBox()->setAccessibleName(countryCaption()->text());
-    placeAt(BoardLayout::OwnBoardPlace);
+    placeAt(BoardSide::Own);
 }
 
 void OwnBoardWindow::buildInstructions()

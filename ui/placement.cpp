@@ -1,10 +1,14 @@
 #include "ui/placement.h"
 
 #include "ui/twips.h"
+#include "ui/boardplacement.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QEvent>
 #include <QScreen>
 #include <QWidget>
+
+#include <functional>
 
 namespace {
 
@@ -23,26 +27,158 @@ QRect keptInside(QRect r, const QRect &area)
     return r;
 }
 
-QRect availableArea(QPoint at)
+QPoint pixels(QPoint twips)
 {
-    QScreen *screen = QGuiApplication::screenAt(at);
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect();
+    return Twips::point(twips.x(), twips.y());
+}
+
+QMargins frameOf(const QWidget *window)
+{
+    const QRect frame = window->frameGeometry(), inner = window->geometry();
+    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+            frame.bottom() - inner.bottom()};
+}
+
+bool isFramedWindow(const QWidget *w)
+{
+    return w->isVisible() && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog)
+           && !w->windowFlags().testFlag(Qt::FramelessWindowHint);
+}
+
+// Before the window manager has framed a window its frame is unknown: take
+// the frame of a window it has framed already, or none.
+QMargins estimatedFrame(const QWidget *window)
+{
+    if (window->isVisible() && !frameOf(window).isNull())
+        return frameOf(window);
+    for (const QWidget *other : QApplication::topLevelWidgets()) {
+        if (other != window && isFramedWindow(other) && !frameOf(other).isNull())
+            return frameOf(other);
+    }
+    return {};
+}
+
+// The screen the player works on: the active window's, else the primary.
+QScreen *referenceScreen()
+{
+    if (const QWidget *active = QApplication::activeWindow(); active && active->screen())
+        return active->screen();
+    return QGuiApplication::primaryScreen();
+}
+
+BoardPlacement::Desk desk(const QMargins &frame)
+{
+    BoardPlacement::Desk desk;
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    QScreen *reference = referenceScreen();
+    for (QScreen *screen : screens)
+        desk.screens.append(screen->availableGeometry());
+    desk.reference = std::max(0, int(screens.indexOf(reference)));
+    desk.frame = frame;
+    return desk;
+}
+
+const QWidget *visibleWindowNamed(const QString &name)
+{
+    for (const QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->objectName() == name)
+            return w;
+    }
+    return nullptr;
+}
+
+// Watches a placed window until the window manager frames it; a frame other
+// than the one guessed places the window again, once.
+class FrameCorrection : public QObject
+{
+public:
+    FrameCorrection(QWidget *window, QMargins guess, std::function<void(QMargins)> place)
+        : QObject(window), m_window(window), m_guess(guess), m_place(std::move(place))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::Move && event->type() != QEvent::Resize && event->type() != QEvent::Show
+            && event->type() != QEvent::WindowActivate)
+            return false;
+        const QMargins frame = frameOf(m_window);
+        if (frame.isNull() || !m_window->isVisible())
+            return false;
+        m_window->removeEventFilter(this);
+        if (frame != m_guess)
+            m_place(frame);
+        deleteLater();
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    QMargins m_guess;
+    std::function<void(QMargins)> m_place;
+};
+
+void placeBoardWith(QWidget *board, BoardSide side, int clientTop, int keepVisibleHeight, const QMargins &frame)
+{
+    using namespace BoardPlacement;
+    const auto designed = [&](QPoint twips) {
+        return Board{board->size(), pixels(twips) - QPoint(0, clientTop), keepVisibleHeight};
+    };
+    const BoardFrames frames = placeBoards(desk(frame), designed(OwnBoardTwips), designed(EnemyBoardTwips));
+    board->move((side == BoardSide::Own ? frames.own : frames.enemy).topLeft());
 }
 
 } // namespace
 
-void placeClientArea(QWidget *window, QPoint twips, int clientTop)
+void placeBoard(QWidget *board, BoardSide side, int clientTop, int keepVisibleHeight)
 {
-    const QPoint client = Twips::point(twips.x(), twips.y());
-    QRect r(client - QPoint(0, clientTop), window->size());
-    window->setGeometry(keptInside(r, availableArea(client)));
+    const QMargins guess = estimatedFrame(board);
+    placeBoardWith(board, side, clientTop, keepVisibleHeight, guess);
+    new FrameCorrection(board, guess, [=](QMargins frame) {
+        placeBoardWith(board, side, clientTop, keepVisibleHeight, frame);
+    });
+}
+
+namespace {
+
+void placeTrackerWith(QWidget *tracker, const QMargins &frame)
+{
+    using namespace BoardPlacement;
+    const Desk where = desk(frame);
+    const QSize size = tracker->size().grownBy(frame);
+    QPoint wanted;
+    QRect anchor;
+    QList<QRect> taken;
+    if (const QWidget *enemy = visibleWindowNamed(QStringLiteral("frmEnemigo"))) {
+        const QWidget *client = enemy->findChild<QWidget *>(QStringLiteral("client"));
+        const QPoint enemyClient = enemy->geometry().topLeft() + QPoint(0, client ? client->y() : 0);
+        wanted = enemyClient + pixels(TrackerTwips) - pixels(EnemyBoardTwips) - QPoint(frame.left(), frame.top());
+        anchor = enemy->frameGeometry();
+    } else {
+        anchor = where.screens.value(where.reference);
+        wanted = anchor.topLeft() + pixels(TrackerTwips) - QPoint(frame.left(), frame.top());
+    }
+    for (const QWidget *other : QApplication::topLevelWidgets()) {
+        if (other != tracker && isFramedWindow(other))
+            taken.append(other->frameGeometry());
+    }
+    tracker->move(BoardPlacement::placeTracker(where, size, wanted, anchor, taken).topLeft());
+}
+
+} // namespace
+
+void placeTracker(QWidget *tracker)
+{
+    const QMargins guess = estimatedFrame(tracker);
+    placeTrackerWith(tracker, guess);
+    new FrameCorrection(tracker, guess, [tracker](QMargins frame) { placeTrackerWith(tracker, frame); });
 }
 
 void centreOnScreen(QWidget *window)
 {
-    QScreen *screen = QGuiApplication::primaryScreen();
+    QScreen *screen = referenceScreen();
     if (!screen)
         return;
     QRect r(QPoint(), window->size());

@@ -3,12 +3,20 @@
 
 class QWidget;
 
-// Places a top-level window so that its client area (the part below its menu
-// bar, `clientTop` pixels down) has its top-left corner at the given screen
-// position in twips. A window that would stick out of the screen's available
-// area is moved just enough to lie inside it.
-void placeClientArea(QWidget *window, QPoint twips, int clientTop = 0);
+enum class BoardSide { Own, Enemy };
 
-// Centres a top-level window's client area on its screen.
+// Places a board as one of the side-by-side pair, by its frame, on the screen
+// the player works on (the active window's, else the primary). `clientTop`:
+// how far its client area lies below the window's top (the menu bar);
+// `keepVisibleHeight`: how much of it from the window's top must stay on the
+// screen, down to the bottom of its grid. The place is corrected once the
+// window manager has framed the window, should the frame differ from the guess.
+void placeBoard(QWidget *board, BoardSide side, int clientTop, int keepVisibleHeight);
+
+// Places the tracker over the enemy board, where the design has it, on the
+// enemy board's screen; at its designed place when there is no enemy board.
+void placeTracker(QWidget *tracker);
+
+// Centres a top-level window on the screen the player works on (the active
+// window's, else the primary).
 void centreOnScreen(QWidget *window);
-

@@ -72,7 +72,7 @@ SunkShipTracker::SunkShipTracker(GameState &state)
     }
 
     readFlags();
-    placeClientArea(this, QPoint(10950, 3960));
+    placeTracker(this);
     keepFixedSizeAcrossScreens(this);
 }
 

@@ -27,35 +27,41 @@ QString lookName(Look look)
     return {};
 }
 
-BoardOnScreen::BoardOnScreen(XWindow window, const QRect &clientWindow) : m_window(window)
+BoardOnScreen::BoardOnScreen(XWindow window, const QRect &clientWindow, int scale) : m_window(window), m_scale(scale)
 {
-    m_area = QRect(QPoint(clientWindow.left(), clientWindow.bottom() + 1 - ClientSize.height()), ClientSize);
+    const QSize size = ClientSize * scale;
+    m_area = QRect(QPoint(clientWindow.left(), clientWindow.bottom() + 1 - size.height()), size);
     m_menuBar = QRect(clientWindow.topLeft(), QSize(clientWindow.width(), m_area.top() - clientWindow.top()));
 }
 
 QRect BoardOnScreen::cell(int row, int column) const
 {
-    return Twips::rect(BoardLayout::cell(row, column - 1)).translated(m_area.topLeft());
+    return placed(Twips::rect(BoardLayout::cell(row, column - 1)));
+}
+
+QRect BoardOnScreen::placed(const QRect &twips) const
+{
+    return QRect(twips.topLeft() * m_scale, twips.size() * m_scale).translated(m_area.topLeft());
 }
 
 QRect BoardOnScreen::flagBox() const
 {
-    return Twips::rect(BoardLayout::FlagBox).translated(m_area.topLeft());
+    return placed(Twips::rect(BoardLayout::FlagBox));
 }
 
 QRect BoardOnScreen::caption() const
 {
-    return Twips::rect(BoardLayout::Caption).translated(m_area.topLeft());
+    return placed(Twips::rect(BoardLayout::Caption));
 }
 
 QRect BoardOnScreen::gameButton() const
 {
-    return Twips::rect(BoardLayout::GameButton).translated(m_area.topLeft());
+    return placed(Twips::rect(BoardLayout::GameButton));
 }
 
 QRect BoardOnScreen::continueButton() const
 {
-    return Twips::rect(BoardLayout::Continue).translated(m_area.topLeft());
+    return placed(Twips::rect(BoardLayout::Continue));
 }
 
 QPoint BoardOnScreen::firstMenuEntry() const

@@ -17,12 +17,15 @@ class BoardOnScreen
 {
 public:
     BoardOnScreen() = default;
-    // `clientWindow`: the window's own area on the screen, menu bar included.
-    BoardOnScreen(XWindow window, const QRect &clientWindow);
+    // `clientWindow`: the window's own area on the screen, menu bar included;
+    // `scale`: device pixels per pixel of the design (Qt's scale factor).
+    BoardOnScreen(XWindow window, const QRect &clientWindow, int scale = 1);
 
     XWindow window() const { return m_window; }
     QRect clientArea() const { return m_area; }
     QRect menuBar() const { return m_menuBar; }
+    // The window's own area, menu bar and client area.
+    QRect ownArea() const { return m_menuBar.united(m_area); }
 
     // Row 0 to 9 (A to J), column 1 to 10 as the player counts them.
     QRect cell(int row, int column) const;
@@ -39,7 +42,11 @@ public:
     bool shows(const QImage &shot, int row, int column, Look look, const QImage &sea, QString *seen = nullptr) const;
 
 private:
+    // A rectangle of the client area's layout, in twips, on the screen.
+    QRect placed(const QRect &twips) const;
+
     XWindow m_window = 0;
+    int m_scale = 1;
     QRect m_area;
     QRect m_menuBar;
 };

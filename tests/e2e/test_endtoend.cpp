@@ -23,7 +23,38 @@
 
 namespace {
 
-const QSize ScreenSize(1280, 1024);
+// The screen, and Qt's scale factor for the program: 1280 × 1024 at 100 %
+// unless the run asks for another desktop.
+QSize screenSize()
+{
+    const QStringList size = qEnvironmentVariable("ONDAMAR_E2E_SCREEN", QStringLiteral("1280x1024")).split(u'x');
+    return {size.value(0).toInt(), size.value(1).toInt()};
+}
+
+int scale()
+{
+    return qEnvironmentVariableIntValue("ONDAMAR_E2E_SCALE") > 1 ? qEnvironmentVariableIntValue("ONDAMAR_E2E_SCALE") : 1;
+}
+
+QPoint designedPoint(QPoint twips)
+{
+    return Twips::point(twips.x(), twips.y()) * scale();
+}
+
+QRect keptOnScreen(QRect r)
+{
+    const QRect screen(QPoint(), screenSize());
+    r.moveRight(std::min(r.right(), screen.right()));
+    r.moveBottom(std::min(r.bottom(), screen.bottom()));
+    r.moveLeft(std::max(r.left(), 0));
+    r.moveTop(std::max(r.top(), 0));
+    return r;
+}
+
+QString where(const QRect &r)
+{
+    return QStringLiteral("%1x%2 at (%3,%4)").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
+}
 
 const QString CountryTitle = QStringLiteral("ONDAMAR");
 const QString OwnTitle = QStringLiteral("MI FLOTACIÓN");
@@ -117,7 +148,9 @@ private Q_SLOTS:
 private:
     QString expectLooks(const BoardOnScreen &board, const QString &name, const Marks &marks) const;
     QString expectAllSea(const BoardOnScreen &board, const QString &name) const;
-    QString expectPlacedAt(const QString &title, QPoint twips, BoardOnScreen *board) const;
+    QString expectBoard(const QString &title, BoardOnScreen *board) const;
+    QString expectBoardsPlaced() const;
+    QRect frameOf(const BoardOnScreen &board) const;
     QString expectHeader(const BoardOnScreen &board, const QString &name, const QColor &caption,
                          const FlagLook &flag) const;
     QString expectCentred(XWindow window, QSize twips, const QString &name) const;
@@ -147,6 +180,8 @@ void EndToEnd::initTestCase()
     m_program.setProgram(m_programPath);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    if (scale() != 1)
+        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(scale()));
     m_program.setProcessEnvironment(environment);
     m_program.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_program.start();
@@ -202,21 +237,58 @@ QString EndToEnd::expectAllSea(const BoardOnScreen &board, const QString &name) 
     return expectLooks(board, name, sea);
 }
 
-QString EndToEnd::expectPlacedAt(const QString &title, QPoint twips, BoardOnScreen *board) const
+QString EndToEnd::expectBoard(const QString &title, BoardOnScreen *board) const
 {
     const auto window = m_desktop.find(title);
     if (!window)
         return QStringLiteral("no window \"%1\"").arg(title);
     const QRect client = m_desktop.clientRect(*window);
-    *board = BoardOnScreen(*window, client);
+    *board = BoardOnScreen(*window, client, scale());
     const QRect area = board->clientArea();
-    const QPoint wanted = Twips::point(twips.x(), twips.y());
     if (client.width() != area.width() || board->menuBar().height() <= 0)
         return QStringLiteral("\"%1\": window %2x%3, expected a client area of %4x%5 below a menu bar")
             .arg(title).arg(client.width()).arg(client.height()).arg(area.width()).arg(area.height());
-    if (area.topLeft() != wanted)
-        return QStringLiteral("\"%1\": client area at (%2,%3), expected (%4,%5)")
-            .arg(title).arg(area.left()).arg(area.top()).arg(wanted.x()).arg(wanted.y());
+    return {};
+}
+
+QRect EndToEnd::frameOf(const BoardOnScreen &board) const
+{
+    return board.ownArea().marginsAdded(m_desktop.frameExtents(board.window()));
+}
+
+// The boards as one unit: at their designed places when the pair fits there;
+// else shifted together onto the screen; on a screen too narrow for the pair,
+// the enemy board's header and grid on the screen and the two apart.
+QString EndToEnd::expectBoardsPlaced() const
+{
+    const QRect screen(QPoint(), screenSize());
+    const QRect own = frameOf(m_own), enemy = frameOf(m_enemy);
+    const QPoint ownDesigned = designedPoint(QPoint(4365, 2940)), enemyDesigned = designedPoint(QPoint(10005, 2940));
+    const QPoint ownOffset = m_own.clientArea().topLeft() - own.topLeft();
+    const QRect designedPair = QRect(ownDesigned - ownOffset, own.size()).united(QRect(enemyDesigned - ownOffset, enemy.size()));
+    const QString boards = QStringLiteral("own board %1, enemy board %2 on %3x%4")
+                               .arg(where(own), where(enemy)).arg(screen.width()).arg(screen.height());
+    if (own.topLeft() == enemy.topLeft())
+        return QStringLiteral("both boards at one place: ") + boards;
+    if (screen.contains(designedPair)) {
+        if (m_own.clientArea().topLeft() != ownDesigned || m_enemy.clientArea().topLeft() != enemyDesigned)
+            return QStringLiteral("the boards are not at their designed places: ") + boards;
+        return {};
+    }
+    if (designedPair.width() <= screen.width()) {
+        if (own.top() != enemy.top() || own.right() >= enemy.left()
+            || enemy.left() - own.left() != enemyDesigned.x() - ownDesigned.x())
+            return QStringLiteral("the boards do not stand side by side as designed: ") + boards;
+        // Frames in device pixels round to the scaled layout's pixels.
+        const QPoint off = keptOnScreen(designedPair).topLeft() - own.united(enemy).topLeft();
+        if (qAbs(off.x()) > scale() + 1 || qAbs(off.y()) > scale() + 1)
+            return QStringLiteral("the pair is not shifted just onto the screen: ") + boards;
+        return {};
+    }
+    const QRect enemyGrid = m_enemy.cell(0, 1).united(m_enemy.cell(9, 10));
+    if (!screen.contains(own.topLeft()) || !screen.contains(enemy.topLeft()) || !screen.contains(enemyGrid)
+        || !screen.contains(m_enemy.caption()))
+        return QStringLiteral("the enemy board's header and grid are not all on the screen: ") + boards;
     return {};
 }
 
@@ -262,11 +334,11 @@ QString EndToEnd::expectHeader(const BoardOnScreen &board, const QString &name, 
 QString EndToEnd::expectCentred(XWindow window, QSize twips, const QString &name) const
 {
     const QRect client = m_desktop.clientRect(window);
-    const QSize size = Twips::size(twips.width(), twips.height());
+    const QSize size = Twips::size(twips.width(), twips.height()) * scale();
     if (client.size() != size)
         return QStringLiteral("%1: client area %2x%3, expected %4x%5")
             .arg(name).arg(client.width()).arg(client.height()).arg(size.width()).arg(size.height());
-    const QPoint centred((ScreenSize.width() - size.width()) / 2, (ScreenSize.height() - size.height()) / 2);
+    const QPoint centred((screenSize().width() - size.width()) / 2, (screenSize().height() - size.height()) / 2);
     const QPoint off = client.topLeft() - centred;
     if (qAbs(off.x()) > 1 || qAbs(off.y()) > 1)
         return QStringLiteral("%1: client area at (%2,%3), not centred at (%4,%5)")
@@ -325,11 +397,15 @@ QString EndToEnd::openPopup(const BoardOnScreen &board, const Cell &cell, XWindo
             5000))
         return QStringLiteral("no pop-up menu after a click on enemy cell %1").arg(cellName(cell));
     *popup = m_desktop.clientRect(*menu);
-    // The pop-up opens with its left edge at the pointer.
-    const QPoint off = popup->topLeft() - at;
-    if (qAbs(off.x()) > 2 || qAbs(off.y()) > 2)
-        return QStringLiteral("the pop-up opened at (%1,%2), the pointer was at (%3,%4)")
-            .arg(popup->left()).arg(popup->top()).arg(at.x()).arg(at.y());
+    // The pop-up opens with its top-left corner at the pointer; where the
+    // screen ends, it moves left just onto the screen, or opens upwards.
+    const auto near = [&](int edge, int pointer) { return qAbs(edge - pointer) <= 2; };
+    const bool xAtPointer = near(popup->left(), at.x())
+                            || (popup->left() < at.x() && popup->right() + 1 == screenSize().width());
+    const bool yAtPointer = near(popup->top(), at.y()) || near(popup->bottom() + 1, at.y());
+    if (!xAtPointer || !yAtPointer)
+        return QStringLiteral("the pop-up opened as %1, the pointer was at (%2,%3)")
+            .arg(where(*popup)).arg(at.x()).arg(at.y());
     return {};
 }
 
@@ -412,8 +488,12 @@ QString EndToEnd::openTracker(const BoardOnScreen &from, XWindow *tracker) const
     const auto window = m_desktop.waitFor(TrackerTitle, 5000);
     if (!window)
         return QStringLiteral("\"Flota\" did not show \"BARCOS Y NAVES\"");
+    // Over the enemy board, as designed, shifted just onto the screen.
     const QRect client = m_desktop.clientRect(*window);
-    const QRect wanted = Twips::rect(10950, 3960, 4680, 2775);
+    const QMargins frame = m_desktop.frameExtents(*window);
+    const QRect designed(m_enemy.clientArea().topLeft() + designedPoint(QPoint(10950 - 10005, 3960 - 2940)),
+                         Twips::size(4680, 2775) * scale());
+    const QRect wanted = keptOnScreen(designed.marginsAdded(frame)).marginsRemoved(frame);
     if (client != wanted)
         return QStringLiteral("the tracker's client area is %1x%2 at (%3,%4), expected %5x%6 at (%7,%8)")
             .arg(client.width()).arg(client.height()).arg(client.left()).arg(client.top())
@@ -470,14 +550,17 @@ void EndToEnd::countriesAreChosenWithTheKeyboard()
 void EndToEnd::boardsStandSideBySide()
 {
     QVERIFY2(m_desktop.waitFor(OwnTitle) && m_desktop.waitFor(EnemyTitle), "the boards did not appear");
-    CHECK(expectPlacedAt(OwnTitle, QPoint(4365, 2940), &m_own));
-    CHECK(expectPlacedAt(EnemyTitle, QPoint(10005, 2940), &m_enemy));
+    CHECK(expectBoard(OwnTitle, &m_own));
+    CHECK(expectBoard(EnemyTitle, &m_enemy));
+    CHECK(expectBoardsPlaced());
     QCOMPARE(m_desktop.windows().size(), 2);
     QVERIFY2(m_desktop.waitUntilActive(m_own.window()), "the own board is not the active window");
 
     CHECK(expectHeader(m_own, QStringLiteral("own board"), OwnCaption, Japon));
     // The enemy board is disabled until play: its flag is checked for colours then.
     CHECK(expectHeader(m_enemy, QStringLiteral("enemy board"), EnemyCaption, {}));
+    if (scale() != 1)
+        QSKIP("the cells' looks are judged against the sea picture at 100 % only");
 
     CHECK(expectAllSea(m_enemy, QStringLiteral("enemy board")));
     CHECK(expectButtonEnabled(m_own, false));
@@ -645,7 +728,9 @@ void EndToEnd::enemyBoardRefusesToClose()
     QVERIFY2(m_desktop.waitUntilGone(message), "the warning did not close on Return");
     QVERIFY2(!Desktop::waitUntil([&] { return !m_desktop.windows().contains(m_enemy.window()); }, QuietMs),
              "the enemy board closed");
-    CHECK(expectPlacedAt(EnemyTitle, QPoint(10005, 2940), &m_enemy));
+    const QRect before = m_enemy.clientArea();
+    CHECK(expectBoard(EnemyTitle, &m_enemy));
+    QCOMPARE(m_enemy.clientArea(), before);
     CHECK(expectLooks(m_enemy, QStringLiteral("enemy board after its close warning"), m_enemyMarks));
     CHECK(expectLooks(m_own, QStringLiteral("own board"), m_ownMarks));
 }
@@ -670,8 +755,9 @@ void EndToEnd::volverAJugarStartsAFreshGame()
                  },
                  5000),
              "no fresh boards after the second \"¡JUGAR!\"");
-    CHECK(expectPlacedAt(OwnTitle, QPoint(4365, 2940), &m_own));
-    CHECK(expectPlacedAt(EnemyTitle, QPoint(10005, 2940), &m_enemy));
+    CHECK(expectBoard(OwnTitle, &m_own));
+    CHECK(expectBoard(EnemyTitle, &m_enemy));
+    CHECK(expectBoardsPlaced());
     QVERIFY2(m_desktop.waitUntilActive(m_own.window()), "the own board is not the active window");
     CHECK(expectHeader(m_own, QStringLiteral("own board"), OwnCaption, Mexico));
     CHECK(expectHeader(m_enemy, QStringLiteral("enemy board"), EnemyCaption, {}));
@@ -755,7 +841,7 @@ int main(int argc, char *argv[])
         arguments.push_back(argv[i]);
     int count = int(arguments.size());
 
-    XSession session(ScreenSize);
+    XSession session(screenSize());
     QString error;
     if (!session.startServer(&error)) {
         std::fprintf(stderr, "FAIL! the end-to-end test needs an X server, and none could start: %s\n",

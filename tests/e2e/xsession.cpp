@@ -176,7 +176,13 @@ bool XSession::startServer(QString *error)
 
 bool XSession::startWindowManager(QString *error)
 {
-    m_windowManager = spawn({"openbox", "--sm-disable"}, QStringLiteral("openbox.log"));
+    // openbox, or xfwm4 (Xfce's, with thicker frames) when the run asks for it;
+    // xfwm4 reads its settings over D-Bus, so it gets a session bus of its own.
+    const bool xfwm4 = qgetenv("ONDAMAR_E2E_WM") == "xfwm4";
+    const QByteArray name = xfwm4 ? "xfwm4" : "openbox";
+    m_windowManager = xfwm4 ? spawn({"dbus-run-session", "--", "xfwm4", "--compositor=off", "--sm-client-disable"},
+                                    QStringLiteral("windowmanager.log"))
+                            : spawn({"openbox", "--sm-disable"}, QStringLiteral("windowmanager.log"));
     if (m_windowManager < 0) {
         m_windowManager = 0;
         *error = QStringLiteral("cannot fork: %1").arg(qt_error_string(errno));
@@ -190,9 +196,9 @@ bool XSession::startWindowManager(QString *error)
         if (exitedWith(m_windowManager, &status)) {
             m_windowManager = 0;
             if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
-                *error = QStringLiteral("openbox is not installed (tools/install-deps installs it)");
+                *error = QStringLiteral("%1 is not installed (tools/install-deps installs it)").arg(name);
             else
-                *error = QStringLiteral("openbox stopped (%1): %2").arg(describe(status), logTail(QStringLiteral("openbox.log")));
+                *error = QStringLiteral("%1 stopped (%2): %3").arg(name, describe(status), logTail(QStringLiteral("windowmanager.log")));
             return false;
         }
         QProcess xprop;
@@ -205,8 +211,8 @@ bool XSession::startWindowManager(QString *error)
             return true;
         QThread::msleep(50);
     }
-    *error = QStringLiteral("openbox did not take the screen within %1 s: %2")
-                 .arg(WindowManagerStartMs / 1000)
-                 .arg(logTail(QStringLiteral("openbox.log")));
+    *error = QStringLiteral("%1 did not take the screen within %2 s: %3")
+                 .arg(name).arg(WindowManagerStartMs / 1000)
+                 .arg(logTail(QStringLiteral("windowmanager.log")));
     return false;
 }

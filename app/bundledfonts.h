@@ -1,0 +1,6 @@
+#pragma once
+
+// Carlito, metrically equal to the Calibri the windows are sized for, is
+// compiled into the program: with it missing from the system a wider font
+// would cut the texts short. Call once QApplication exists.
+void loadBundledFonts();

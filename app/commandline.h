@@ -1,0 +1,8 @@
+#pragma once
+#include <optional>
+
+// The command line, read before any window system is touched: --version,
+// --help (-h), Qt's own options passed through, anything else an error.
+// Returns the exit status when the program must stop here, having printed
+// what it had to say; nothing when the game should start.
+std::optional<int> handleCommandLine(int argc, char *argv[]);
