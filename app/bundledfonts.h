@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Carlito, metrically equal to the Calibri the windows are sized for, is

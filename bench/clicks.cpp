@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cell clicks on both boards in play against the bare window's square,
 // offscreen and in one process. A click is a press and a release, each
 // followed by the events that repaint what it changed; the batches of the

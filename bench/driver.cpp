@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ondamar_bench: Ondamar beside a bare Qt window of the own board's size,
 // both built from this tree, alternated in one run, on a private Xvfb display
 // with openbox. Prints medians and ratios; exits 1 when a target is missed,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/countrytable.h"
 
 const std::array<CountryEntry, CountryCount> &CountryTable()

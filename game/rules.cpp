@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/rules.h"
 
 Mark ownBoardClick(Mark mark, Phase phase, int &shipCount)

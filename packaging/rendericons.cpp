@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the application icon to the PNG sizes of the hicolor icon theme:
 //   ondamar_rendericons ICON.svg OUTDIR NAME SIZE...
 // writes OUTDIR/SIZExSIZE/apps/NAME.png for every SIZE.

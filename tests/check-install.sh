@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a fresh prefix and checks the layout a desktop
 # expects: the program, its desktop entry, metainfo, icons, manual page and
 # help page, the last where the installed program looks for it.

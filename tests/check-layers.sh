@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The three floors use only the floors below them: game/ nothing of ours but
 # game/, ui/ game/ and ui/, app/ all three. Fails naming each include that
 # reaches up. (That game/ stays free of Qt Gui and Widgets its build shows:

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package with CPack into a scratch directory, checks its
 # control fields and contents, and runs lintian on it: any error or warning
 # fails.

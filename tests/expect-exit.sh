@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command and checks its exit status and the first line it prints.
 #   expect-exit.sh STATUS stdout|stderr PATTERN COMMAND...
 # PATTERN is an extended regular expression for the first line of that stream;

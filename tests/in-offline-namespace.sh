@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command in a network namespace of its own in which only loopback is
 # up, as on a machine without any network. Exits 77 (skipped) where network
 # namespaces cannot be made.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where paint events land: in the watched widget's own coordinates, and in
 // its window's. For the repaint tests and the click benchmark.

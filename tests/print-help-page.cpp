@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Prints the file the program opens for help when it runs from the given
 // folder and the build names no hosted copy: the install test checks that
 // the installed tree has the page there.

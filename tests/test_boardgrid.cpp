@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grid: where its cells lie, how they look, and the press feedback.
 #include "ui/twips.h"
 #include "ui/boardgrid.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Placement of the boards and the tracker on the desktops people use: scaled,
 // small, and two screens. Plain geometry; each row is one desktop.
 #include "ui/twips.h"

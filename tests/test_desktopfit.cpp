@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What keeps Ondamar the same on every desktop: its own Spanish button texts,
 // the window system it asks for, and one running game per player and display.
 #include "app/singleinstance.h"

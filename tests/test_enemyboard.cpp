@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The enemy board: the pop-up, the attack mode, the disabled start and the close guard.
 #include "ui/twips.h"
 #include "ui/enemyboardwindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fleet check: drawn fleets, the verdict with the cells at fault, and the
 // Spanish message built from it.
 #include "game/fleetcheck.h"

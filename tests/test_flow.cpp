@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window flow: the country window, "¡JUGAR!", new games and both ways the program ends.
 #include "game/countrytable.h"
 #include "ui/countrywindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Carlito on a desktop that lacks it: the program carries its own copy, so
 // that the texts keep the widths their boxes are sized for.
 #include "app/bundledfonts.h"

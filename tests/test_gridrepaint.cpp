@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A click repaints its cell's square only, and what the grid draws there is
 // what it draws when the whole grid is repainted, on scaled screens too.
 #include "ui/boardgrid.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The own board's "Ayuda" menu: the help page through F1 (the page on this
 // computer, or a hosted copy and then the message when no connection is
 // alive, and the silent end), and the About box.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Playing without a mouse: the grid's cursor, Space and Enter as clicks, the
 // way Tab goes through the windows, and what a screen reader reads of them.
 #include "ui/countrywindow.h"

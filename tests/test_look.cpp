@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the windows look, read from their pixels: the designed button faces,
 // the country caption, the instruction texts in their boxes, and the same
 // colours on a dark desktop. The whole run has a dark palette set before the

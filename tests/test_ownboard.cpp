@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The own board as the player meets it: the instructions panel, placing the
 // fleet, "JUGAR", marking shots and the close question.
 #include "ui/twips.h"

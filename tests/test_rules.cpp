@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The board rules and models on their own: own-board transitions, "JUGAR", attack marking.
 #include "game/boardmodel.h"
 #include "game/rules.h"

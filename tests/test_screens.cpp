@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two screens, the primary on the right of a smaller one (a dead zone below
 // it): the boards and the tracker open together on the country window's screen.
 #include "ui/countrywindow.h"

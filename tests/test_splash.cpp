@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up splash: its animation step by step, and the hand-over.
 #include "ui/splashwindow.h"
 #include "game/splashanimation.h"

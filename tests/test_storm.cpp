@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A storm of seeded random input over every window: presses and releases
 // anywhere with any button, buttons, menus, pop-up choices, close requests,
 // keys and new games, with the program's invariants checked after every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sunk-ship tracker: its boxes, when it reads the flags and when it writes them.
 #include "ui/twips.h"
 #include "ui/enemyboardwindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the widget tests share: a fresh game, real clicks on cells, and
 // answers for the modal message boxes and pop-up menus the program opens.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Genera las texturas de agua de Ondamar.
 
 Escribe tres PNG de color verdadero de 24 bits (sin alfa):

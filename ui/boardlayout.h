@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where everything lies on a board window: rectangles in twips (left, top,
 // width, height) from the top-left corner of the client area, the part below

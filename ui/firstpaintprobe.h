@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // For the start-up benchmark in bench/: with ONDAMAR_BENCH set, a program
 // writes to stderr the monotonic time (ns) at which its first window has been

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/messages.h"
 
 QMessageBox *openMessage(QWidget *owner, QMessageBox::Icon icon, const QString &text,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program as a player meets it: the real ondamar under Xvfb with
 // openbox, played through two games with real pointer and key events, and
 // judged from screenshots and window geometry.
