@@ -135,3 +135,29 @@ bool Desktop::waitUntil(const std::function<bool()> &done, int timeoutMs)
 {
     return QTest::qWaitFor(done, timeoutMs);
 }
+
+void Desktop::minimise(XWindow window) const
+{
+    run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QStringLiteral("--sync"), QString::number(window)});
+}
+
+bool Desktop::isMinimised(XWindow window) const
+{
+    const QString out = run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), QStringLiteral("WM_STATE")});
+    return out.contains(QStringLiteral("Iconic"));
+}
+
+QList<XWindow> Desktop::stackingOrder() const
+{
+    const QString out = run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    QList<XWindow> order;
+    const QRegularExpression ids(QStringLiteral("0x[0-9a-fA-F]+"));
+    for (auto it = ids.globalMatch(out); it.hasNext();)
+        order << it.next().captured(0).toULongLong(nullptr, 16);
+    return order;
+}
+
+void Desktop::activate(XWindow window) const
+{
+    run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window)});
+}

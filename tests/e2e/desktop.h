@@ -47,6 +47,14 @@ public:
     // Polls `done` until it holds or the time is up; true when it held.
     static bool waitUntil(const std::function<bool()> &done, int timeoutMs);
 
+    // As a task bar's entry does: brings a window to the front and activates it.
+    void activate(XWindow window) const;
+    // The task bar's minimise, and whether a window is minimised (iconic).
+    void minimise(XWindow window) const;
+    bool isMinimised(XWindow window) const;
+    // The managed windows from bottom to top, as the window manager stacks them.
+    QList<XWindow> stackingOrder() const;
+
 private:
     QString run(const QString &tool, const QStringList &arguments) const;
 

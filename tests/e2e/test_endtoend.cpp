@@ -62,6 +62,7 @@ const QString OwnTitle = QStringLiteral("MI FLOTACIÓN");
 const QString EnemyTitle = QStringLiteral("SU FLOTACIÓN");
 const QString TrackerTitle = QStringLiteral("BARCOS Y NAVES");
 const QString MessageTitle = QStringLiteral("Ondamar");
+const QString AboutTitle = QStringLiteral("Acerca de Ondamar");
 
 const QColor OwnCaption(0, 192, 192);
 const QColor EnemyCaption(0, 128, 128);
@@ -143,6 +144,8 @@ private Q_SLOTS:
     void enemyBoardRefusesToClose();
     void volverAJugarStartsAFreshGame();
     void ownBoardCloseAsksFirst();
+    void playsAgain();
+    void salirWithTheAboutBoxOpenEndsCleanly();
 
     void cleanupTestCase();
 
@@ -162,6 +165,8 @@ private:
     QString activateByTitleBar(XWindow window) const;
     QString closeWithAltF4(XWindow window, bool expectMessage, XWindow *message) const;
     QString openTracker(const BoardOnScreen &from, XWindow *tracker) const;
+    QString openAboutBox(XWindow *about) const;
+    QString expectAbove(XWindow upper, XWindow lower) const;
 
     QString m_programPath;
     QProcess m_program;
@@ -503,6 +508,36 @@ QString EndToEnd::openTracker(const BoardOnScreen &from, XWindow *tracker) const
     return {};
 }
 
+// "Ayuda" → "Acerca de Ondamar" from the keyboard: Alt takes it to the menu bar.
+QString EndToEnd::openAboutBox(XWindow *about) const
+{
+    if (const QString problem = activateByTitleBar(m_own.window()); !problem.isEmpty())
+        return problem;
+    m_desktop.keys({QStringLiteral("alt"), QStringLiteral("Right"), QStringLiteral("Down"), QStringLiteral("Down"),
+                    QStringLiteral("Return")});
+    const auto window = m_desktop.waitFor(AboutTitle, 5000);
+    if (!window)
+        return QStringLiteral("\"Acerca de Ondamar\" did not open");
+    *about = *window;
+    return {};
+}
+
+QString EndToEnd::expectAbove(XWindow upper, XWindow lower) const
+{
+    QList<XWindow> order;
+    Desktop::waitUntil(
+        [&] {
+            order = m_desktop.stackingOrder();
+            return order.contains(upper) && order.contains(lower) && order.indexOf(upper) > order.indexOf(lower);
+        },
+        LookTimeoutMs);
+    if (!order.contains(upper) || !order.contains(lower))
+        return QStringLiteral("\"%1\" or \"%2\" is not in the stacking order")
+            .arg(m_desktop.title(upper), m_desktop.title(lower));
+    if (order.indexOf(upper) < order.indexOf(lower))
+        return QStringLiteral("\"%1\" lies under \"%2\"").arg(m_desktop.title(upper), m_desktop.title(lower));
+    return {};
+}
 
 // ---- the game ----------------------------------------------------------------------------------
 
@@ -744,9 +779,36 @@ void EndToEnd::volverAJugarStartsAFreshGame()
     QVERIFY2(country, "\"VOLVER A JUGAR\" did not show the country window");
     CHECK(expectCentred(*country, QSize(4230, 3510), QStringLiteral("country window")));
     QVERIFY2(m_desktop.waitUntilActive(*country), "the country window does not have the focus");
+
+    // Minimised, "VOLVER A JUGAR" brings it back; so does "Flota" the tracker.
+    m_desktop.minimise(*country);
+    QVERIFY2(Desktop::waitUntil([&] { return m_desktop.isMinimised(*country); }, 5000), "the country window did not minimise");
+    CHECK(activateByTitleBar(m_enemy.window()));
+    m_desktop.click(m_enemy.gameButton().center());
+    QVERIFY2(Desktop::waitUntil([&] { return !m_desktop.isMinimised(*country); }, 5000),
+             "\"VOLVER A JUGAR\" left the country window minimised");
+    QVERIFY2(m_desktop.waitUntilActive(*country), "the restored country window does not have the focus");
+    XWindow tracker = 0;
+    CHECK(activateByTitleBar(m_enemy.window()));
+    CHECK(openTracker(m_enemy, &tracker));
+    m_desktop.minimise(tracker);
+    QVERIFY2(Desktop::waitUntil([&] { return m_desktop.isMinimised(tracker); }, 5000), "the tracker did not minimise");
+    CHECK(activateByTitleBar(m_enemy.window()));
+    CHECK(openTracker(m_enemy, &tracker));
+    QVERIFY2(!m_desktop.isMinimised(tracker), "\"Flota\" left the tracker minimised");
+    QVERIFY2(m_desktop.waitUntilActive(tracker), "the restored tracker does not have the focus");
+
+    // The About box blocks only the own board: "¡JUGAR!" in the country
+    // window takes the board, and the box with it, away while it is open.
+    XWindow about = 0;
+    CHECK(openAboutBox(&about));
+    m_desktop.activate(*country); // from the task bar: the tracker may cover its title bar
+    QVERIFY2(m_desktop.waitUntilActive(*country), "the country window does not come to the front");
     // The lists start again at "México" and "Estados Unidos"; "¡JUGAR!" has the focus.
     m_desktop.keys({QStringLiteral("Return")});
     QVERIFY2(m_desktop.waitUntilGone(*country), "the country window stayed after \"¡JUGAR!\"");
+    QVERIFY2(m_desktop.waitUntilGone(about), "the About box outlived its board");
+    QVERIFY2(m_program.state() == QProcess::Running, "the program ended under the About box");
 
     // A fresh game: new boards in the same places, every cell sea again.
     QVERIFY2(Desktop::waitUntil(
@@ -760,6 +822,25 @@ void EndToEnd::volverAJugarStartsAFreshGame()
     CHECK(expectBoard(EnemyTitle, &m_enemy));
     CHECK(expectBoardsPlaced());
     QVERIFY2(m_desktop.waitUntilActive(m_own.window()), "the own board is not the active window");
+    // The open tracker stays over the fresh enemy board, and shows the cleared flags.
+    CHECK(expectAbove(tracker, m_enemy.window()));
+    {
+        const QRect area = m_desktop.clientRect(tracker);
+        QVERIFY2(Desktop::waitUntil(
+                     [&] {
+                         const QImage shot = m_desktop.screenshot();
+                         for (int n = 1; n <= 10; ++n) {
+                             if (trackerBox(shot, area, n) != m_untickedBoxes[n - 1])
+                                 return false;
+                         }
+                         return true;
+                     },
+                     LookTimeoutMs),
+                 "the open tracker kept the last game's ticks");
+    }
+    CHECK(activateByTitleBar(tracker));
+    CHECK(closeWithAltF4(tracker, false, nullptr));
+    QVERIFY2(m_desktop.waitUntilGone(tracker), "the tracker did not close");
     CHECK(expectHeader(m_own, QStringLiteral("own board"), OwnCaption, Mexico));
     CHECK(expectHeader(m_enemy, QStringLiteral("enemy board"), EnemyCaption, {}));
     CHECK(expectAllSea(m_enemy, QStringLiteral("fresh enemy board")));
@@ -779,7 +860,6 @@ void EndToEnd::volverAJugarStartsAFreshGame()
     m_enemyMarks.clear();
 
     // The new game cleared the sunk flags.
-    XWindow tracker = 0;
     CHECK(openTracker(m_own, &tracker));
     const QRect area = m_desktop.clientRect(tracker);
     QVERIFY2(Desktop::waitUntil(
@@ -811,8 +891,29 @@ void EndToEnd::ownBoardCloseAsksFirst()
     QVERIFY(windows.contains(m_own.window()));
     QVERIFY(windows.contains(m_enemy.window()));
 
-    QVERIFY(m_desktop.waitUntilActive(m_own.window()));
-    CHECK(closeWithAltF4(m_own.window(), true, &question));
+}
+
+void EndToEnd::playsAgain()
+{
+    for (const Cell &cell : Fleet)
+        m_desktop.click(m_own.cellCentre(cell.first, cell.second));
+    CHECK(expectButtonEnabled(m_own, true));
+    m_desktop.click(m_own.gameButton().center());
+    CHECK(expectButtonEnabled(m_own, false));
+    QVERIFY2(m_desktop.waitUntilActive(m_own.window()), "the own board is not the active window after \"JUGAR\"");
+}
+
+// With the About box open over the own board, "Salir" on the enemy board
+// asks the close question; Yes ends the program cleanly, the box with it.
+void EndToEnd::salirWithTheAboutBoxOpenEndsCleanly()
+{
+    XWindow about = 0;
+    CHECK(openAboutBox(&about));
+    CHECK(activateByTitleBar(m_enemy.window()));
+    m_desktop.keys({QStringLiteral("alt"), QStringLiteral("Right"), QStringLiteral("Return")}); // "Salir"
+    const auto question = m_desktop.waitFor(MessageTitle, 5000);
+    QVERIFY2(question, "\"Salir\" did not ask the close question");
+    QVERIFY2(m_desktop.waitUntilActive(*question), "the close question does not have the focus");
     m_desktop.keys({QStringLiteral("Return")}); // Yes, the default
     QVERIFY2(m_program.waitForFinished(10000), "the program did not end after Yes");
     QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
