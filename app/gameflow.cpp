@@ -103,11 +103,7 @@ QWidget *GameFlow::show(WindowId id)
     QWidget *window = refer(id);
     if (!window)
         return nullptr;
-    // Out of the task bar too: a minimised window is restored before it comes
-    // to the front. The window manager minimises by unmapping, which Qt does
-    // not always take for a state of its own: such a window is mapped afresh.
-    if (window->isVisible() && window->windowHandle() && !window->windowHandle()->isExposed())
-        window->hide();
+    // Out of the task bar too: a minimised window is restored before it comes to the front.
     window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     window->show();
     window->raise();
