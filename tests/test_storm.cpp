@@ -13,6 +13,8 @@
 #include "ui/splashwindow.h"
 #include "ui/enemyboardwindow.h"
 #include "ui/ownboardwindow.h"
+#include "stormevent.h"
+#include "stormresponder.h"
 #include "testsupport.h"
 #include "ui/sunkshiptracker.h"
 
@@ -50,20 +52,6 @@ int fromEnvironment(const char *name, int fallback)
     return ok ? value : fallback;
 }
 
-// splitmix64: the same numbers on every platform and library.
-struct Random {
-    quint64 state;
-    quint64 next()
-    {
-        quint64 z = (state += 0x9e3779b97f4a7c15ULL);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-        return z ^ (z >> 31);
-    }
-    int below(int n) { return n <= 0 ? 0 : int(next() % quint64(n)); }
-    bool percent(int p) { return below(100) < p; }
-};
-
 const char *windowName(WindowId id)
 {
     switch (id) {
@@ -100,197 +88,6 @@ void watchMessages(QtMsgType type, const QMessageLogContext &context, const QStr
         warningsSeen << text;
     testlibHandler(type, context, text);
 }
-
-// One thing the player does. Mouse places are in the window's coordinates,
-// so an event means the same in every replay; one that finds its window
-// gone does nothing.
-struct StormEvent {
-    enum Kind { SplashTicks, Press, Release, Click, DoubleClick, MenuBar, Key, Close, PickCountry };
-    Kind kind = Click;
-    WindowId window = WindowId::OwnBoard;
-    QPoint at;
-    Qt::MouseButton button = Qt::LeftButton;
-    int value = 0;          // ticks, key, list index
-    QString target;         // menu entry or list
-    quint64 answer = 0;     // drives the answers to the boxes and pop-ups it opens
-    QString what;           // for the report
-};
-
-// Answers whatever modal box or pop-up menu is open, as the event's answer
-// stream says: any of its buttons or items, or Esc.
-class Responder : public QObject
-{
-public:
-    Responder()
-    {
-        m_timer.setInterval(0);
-        connect(&m_timer, &QTimer::timeout, this, &Responder::answerOpen);
-        m_timer.start();
-    }
-
-    void arm(quint64 answer)
-    {
-        m_random = Random{answer};
-        m_last = nullptr;
-        m_tries = 0;
-        m_keptOpen.removeAll(nullptr);
-        log.clear();
-    }
-
-    // What belongs to the event being answered, kept aside while others run.
-    struct State {
-        Random random;
-        QPointer<QWidget> last;
-        int tries;
-        QStringList log;
-    };
-    State state() const { return {m_random, m_last, m_tries, log}; }
-    void restore(const State &s)
-    {
-        m_random = s.random;
-        m_last = s.last;
-        m_tries = s.tries;
-        log = s.log;
-    }
-
-    // A box the storm leaves open while the player goes on in other windows:
-    // `whileOpen` runs that many more events, then the box gets its answer.
-    std::function<void(int)> whileOpen;
-    QList<QPointer<QWidget>> leftOpen;
-
-    bool isLeftOpen(const QWidget *w) const
-    {
-        return std::any_of(leftOpen.begin(), leftOpen.end(), [w](const QPointer<QWidget> &p) { return p == w; });
-    }
-
-    // The box or pop-up waiting for an answer now, if any.
-    static QWidget *openNow()
-    {
-        QWidget *open = QApplication::activePopupWidget();
-        return open ? open : QApplication::activeModalWidget();
-    }
-
-    // An answer, or the events run while a box is left open, is on its way.
-    bool busy() const { return m_pending; }
-
-    bool somethingOpen() const
-    {
-        QWidget *open = openNow();
-        return open && !isLeftOpen(open);
-    }
-
-    // Picks the answer at once but gives it from a posted event, not from
-    // inside this timer's handler: a timer does not fire again while its
-    // handler runs, and the answer may open another box (the About box from
-    // the "Ayuda" menu) that needs answering in turn.
-    void answerOpen()
-    {
-        if (m_pending)
-            return;
-        QWidget *open = openNow();
-        if (!open || !open->isVisible() || isLeftOpen(open))
-            return;
-        if (open != m_last) {
-            m_last = open;
-            m_tries = 0;
-        }
-        // A box (not a pop-up, which the next click elsewhere closes) may stay
-        // open a while: a box that runs a loop of its own runs these events in it.
-        if (whileOpen && !qobject_cast<QMenu *>(open) && !m_keptOpen.contains(open) && m_random.percent(25)) {
-            const int events = 1 + m_random.below(4);
-            log << QStringLiteral("left \"%1\" open for %2 events").arg(open->windowTitle()).arg(events);
-            m_keptOpen << open;
-            leftOpen << open;
-            m_pending = true;
-            QPointer<QWidget> box(open);
-            QMetaObject::invokeMethod(this, [this, box, events] {
-                m_pending = false; // the events' own boxes and pop-ups need answers
-                whileOpen(events);
-                leftOpen.removeAll(box);
-                leftOpen.removeAll(nullptr);
-            }, Qt::QueuedConnection);
-            return;
-        }
-        std::function<void()> act;
-        if (++m_tries > 20) { // it will not go: close it
-            log << QStringLiteral("closed a stuck \"%1\"").arg(open->windowTitle());
-            act = [open] { open->close(); };
-        } else {
-            act = answer(open);
-        }
-        m_pending = true;
-        QPointer<QWidget> alive(open);
-        QMetaObject::invokeMethod(this, [this, alive, act] {
-            m_pending = false;
-            if (alive && alive->isVisible())
-                act();
-        }, Qt::QueuedConnection);
-    }
-
-    QStringList log;
-
-private:
-    std::function<void()> answer(QWidget *open)
-    {
-        if (open == QApplication::activePopupWidget()) {
-            auto *menu = qobject_cast<QMenu *>(open);
-            QList<QAction *> items;
-            if (menu) {
-                for (QAction *a : menu->actions()) {
-                    if (!a->isSeparator() && a->isVisible() && a->isEnabled())
-                        items << a;
-                }
-            }
-            const int pick = m_random.below(int(items.size()) + 1);
-            if (pick < items.size()) {
-                log << QStringLiteral("chose \"%1\"").arg(items[pick]->text());
-                const QPoint at = menu->actionGeometry(items[pick]).center();
-                return [menu, at] { QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, at); };
-            }
-            log << QStringLiteral("dismissed the pop-up");
-            return [open] { QTest::keyClick(open, Qt::Key_Escape); };
-        }
-        if (auto *box = qobject_cast<QMessageBox *>(open)) {
-            const QList<QAbstractButton *> buttons = box->buttons();
-            const int pick = m_random.below(int(buttons.size()) + 1);
-            const QString asked = box->text().left(40);
-            if (pick < buttons.size()) {
-                const QMessageBox::StandardButton which = box->standardButton(buttons[pick]);
-                log << QStringLiteral("answered %1 to \"%2…\"")
-                           .arg(which == QMessageBox::Yes ? "Yes" : which == QMessageBox::No ? "No" : "Ok", asked);
-                QAbstractButton *button = buttons[pick];
-                return [button] { button->click(); };
-            }
-            log << QStringLiteral("pressed Esc on \"%1…\"").arg(asked);
-            return [box] { QTest::keyClick(box, Qt::Key_Escape); };
-        }
-        // Any other box (the About box): one of its buttons, Esc, or its close button.
-        const QList<QPushButton *> buttons = open->findChildren<QPushButton *>();
-        const int pick = m_random.below(int(buttons.size()) + 2);
-        if (pick < buttons.size()) {
-            log << QStringLiteral("pressed \"%1\" on \"%2\"").arg(buttons[pick]->text(), open->windowTitle());
-            // Not with the mouse: the storm may hold a button down elsewhere.
-            QPointer<QPushButton> button = buttons[pick];
-            return [button] {
-                if (button)
-                    button->click();
-            };
-        }
-        if (pick == buttons.size()) {
-            log << QStringLiteral("pressed Esc on \"%1\"").arg(open->windowTitle());
-            return [open] { QTest::keyClick(open, Qt::Key_Escape); };
-        }
-        log << QStringLiteral("closed \"%1\"").arg(open->windowTitle());
-        return [open] { open->windowHandle()->close(); };
-    }
-
-    QTimer m_timer;
-    Random m_random{0};
-    QList<QPointer<QWidget>> m_keptOpen; // each box is left open once at most
-    QPointer<QWidget> m_last;
-    int m_tries = 0;
-    bool m_pending = false;
-};
 
 // What the checks compare with: the state just before an event.
 struct Before {
@@ -827,126 +624,180 @@ private:
 
     // ---- the invariants
 
+    // What an invariant sees: the state before the event (none when other
+    // events ran while a box it opened was open) and whether it began a game.
+    struct Seen {
+        std::optional<Before> before;
+        bool newGame = false;
+    };
+    using Invariant = std::pair<const char *, std::function<QString(const Storm &, const Seen &)>>;
+
+    // The program's invariants, checked in this order after every event; each
+    // gives why it is broken, or nothing.
+    static const QList<Invariant> &invariants()
+    {
+        static const QList<Invariant> table{
+            {"warning", [](const Storm &, const Seen &) -> QString {
+                 return warningsSeen.isEmpty() ? QString() : QStringLiteral("Qt said \"%1\"").arg(warningsSeen.takeFirst());
+             }},
+            // No box or pop-up stays open after an event, but those the storm leaves open.
+            {"modal", [](const Storm &s, const Seen &) -> QString {
+                 if (QApplication::activePopupWidget())
+                     return QStringLiteral("a pop-up stayed open");
+                 for (QWidget *w : QApplication::topLevelWidgets()) {
+                     if (w->isVisible() && w->isModal() && !s.m_responder.isLeftOpen(w))
+                         return QStringLiteral("\"%1\" stayed open").arg(w->windowTitle());
+                 }
+                 return {};
+             }},
+            // Each window at most once, the flow knows it, and no board without the other.
+            {"windows", [](const Storm &s, const Seen &) -> QString {
+                 static const std::array<const char *, WindowCount> classes{
+                     "SplashWindow", "CountryWindow", "OwnBoardWindow", "EnemyBoardWindow", "SunkShipTracker"};
+                 for (int i = 0; i < WindowCount; ++i) {
+                     QList<QWidget *> found;
+                     for (QWidget *w : QApplication::topLevelWidgets()) {
+                         if (w->inherits(classes[i]))
+                             found << w;
+                     }
+                     QWidget *known = s.m_game->flow.existing(WindowId(i));
+                     if (found.size() > 1)
+                         return QStringLiteral("%1 exists %2 times").arg(classes[i]).arg(found.size());
+                     if (found.size() == 1 && found.first() != known)
+                         return QStringLiteral("a %1 lives that the flow does not know").arg(classes[i]);
+                     if (known && !known->isVisible())
+                         return QStringLiteral("%1 exists but is hidden").arg(classes[i]);
+                 }
+                 if (bool(s.own()) != bool(s.enemy()))
+                     return QStringLiteral("one board exists without the other");
+                 return {};
+             }},
+            {"end", [](const Storm &s, const Seen &) -> QString {
+                 const Game &g = *s.m_game;
+                 if (g.ended.count() > 1)
+                     return QStringLiteral("the program ended %1 times").arg(g.ended.count());
+                 if (g.flow.hasEnded() && !s.existingWindows().isEmpty())
+                     return QStringLiteral("windows are left after the end");
+                 if (!g.flow.hasEnded() && s.existingWindows().isEmpty())
+                     return QStringLiteral("no window is left, yet the program goes on");
+                 return {};
+             }},
+            // The sunk flags change only when the tracker closes or a game starts.
+            {"flags", [](const Storm &s, const Seen &seen) -> QString {
+                 const Game &g = *s.m_game;
+                 if (!seen.before)
+                     return {};
+                 if (seen.newGame) {
+                     for (int n = 1; n <= GameState::FlagCount; ++n) {
+                         if (g.state.shipSunk(n))
+                             return QStringLiteral("ShipSunk(%1) is still set after \"¡JUGAR!\"").arg(n);
+                     }
+                 } else if (seen.before->trackerOpen && !s.tracker() && !g.flow.hasEnded()) {
+                     if (g.state.sunk != seen.before->ticks)
+                         return QStringLiteral("the tracker's close did not store its ticks");
+                 } else if (g.state.sunk != seen.before->flags) {
+                     return QStringLiteral("the sunk flags changed without a tracker close or a new game");
+                 }
+                 return {};
+             }},
+            // With every button up, no cell keeps the press border.
+            {"border", [](const Storm &s, const Seen &) -> QString {
+                 for (BoardWindow *board : {static_cast<BoardWindow *>(s.own()), static_cast<BoardWindow *>(s.enemy())}) {
+                     for (int row = 0; board && s.m_held == Qt::NoButton && row < 10; ++row) {
+                         for (int column = 0; column < 10; ++column) {
+                             const CellAddress at{row, column};
+                             if (board->grid()->hasBorder(at))
+                                 return QStringLiteral("%1 cell %2 keeps its border with every button up")
+                                     .arg(board->objectName(), at.name());
+                         }
+                     }
+                 }
+                 return {};
+             }},
+            {"own looks", [](const Storm &s, const Seen &) -> QString {
+                 const OwnBoardWindow *mine = s.own();
+                 if (!mine)
+                     return {};
+                 const auto looks = countMarks(*mine);
+                 const int ships = looks[int(Mark::Ship)], hits = looks[int(Mark::Hit)];
+                 if (looks[int(Mark::Cleared)])
+                     return QStringLiteral("a cell of the own board is neither Water, Ship, Miss nor Hit");
+                 if (!mine->playing() && (looks[int(Mark::Miss)] || hits))
+                     return QStringLiteral("a Miss or Hit on the own board before play");
+                 if (mine->playing() && ships + hits != FleetCells)
+                     return QStringLiteral("%1 Ship and %2 Hit cells in play").arg(ships).arg(hits);
+                 if (mine->instructionsPanel()->isVisible() && (mine->playing() || ships))
+                     return QStringLiteral("a cell changed under the instructions panel");
+                 return {};
+             }},
+            {"ShipCells", [](const Storm &s, const Seen &) -> QString {
+                 const OwnBoardWindow *mine = s.own();
+                 if (!mine)
+                     return {};
+                 const int ships = countMarks(*mine)[int(Mark::Ship)];
+                 if (!mine->playing() && mine->shipCount() != ships)
+                     return QStringLiteral("ShipCells is %1 but %2 cells are Ship").arg(mine->shipCount()).arg(ships);
+                 if (mine->playing() && mine->shipCount() != FleetCells)
+                     return QStringLiteral("ShipCells is %1 in play").arg(mine->shipCount());
+                 return {};
+             }},
+            {"JUGAR", [](const Storm &s, const Seen &) -> QString {
+                 const OwnBoardWindow *mine = s.own();
+                 if (!mine || mine->playing())
+                     return {};
+                 const int ships = countMarks(*mine)[int(Mark::Ship)];
+                 if (mine->gameButton()->isEnabled() != (ships == FleetCells))
+                     return QStringLiteral("\"JUGAR\" is %1 at %2 ship cells")
+                         .arg(mine->gameButton()->isEnabled() ? "enabled" : "disabled")
+                         .arg(ships);
+                 return {};
+             }},
+            {"new game", [](const Storm &s, const Seen &seen) -> QString {
+                 const OwnBoardWindow *mine = s.own();
+                 if (mine && seen.newGame && (mine->playing() || mine->shipCount() || !mine->instructionsPanel()->isVisible()))
+                     return QStringLiteral("the own board did not start afresh");
+                 return {};
+             }},
+            {"enemy looks", [](const Storm &s, const Seen &) -> QString {
+                 const EnemyBoardWindow *theirs = s.enemy();
+                 if (!theirs)
+                     return {};
+                 const auto looks = countMarks(*theirs);
+                 if (looks[int(Mark::Ship)])
+                     return QStringLiteral("an enemy cell is neither Water, Miss, Hit nor Cleared");
+                 if (!theirs->isEnabled() && looks[int(Mark::Water)] != 100)
+                     return QStringLiteral("the disabled enemy board has marks");
+                 return {};
+             }},
+            {"enemy enabled", [](const Storm &s, const Seen &) -> QString {
+                 const OwnBoardWindow *mine = s.own();
+                 const EnemyBoardWindow *theirs = s.enemy();
+                 if (mine && theirs && theirs->isEnabled() != mine->playing())
+                     return QStringLiteral("the enemy board is %1 while the own board %2")
+                         .arg(theirs->isEnabled() ? "enabled" : "disabled", mine->playing() ? "plays" : "places its fleet");
+                 return {};
+             }},
+        };
+        return table;
+    }
+
+    static std::array<int, MarkCount> countMarks(const BoardWindow &board)
+    {
+        std::array<int, MarkCount> marks{};
+        for (int i = 0; i < 100; ++i)
+            ++marks[int(board.grid()->mark(CellAddress::fromReadingOrder(i)))];
+        return marks;
+    }
+
     QString invariantsBroken(const std::optional<Before> &before, QString &check) const
     {
-        auto broken = [&check](const char *name, const QString &why) {
-            check = QString::fromLatin1(name);
-            return QStringLiteral("%1: %2").arg(QLatin1String(name), why);
-        };
-        const Game &g = *m_game;
-
-        if (!warningsSeen.isEmpty())
-            return broken("warning", QStringLiteral("Qt said \"%1\"").arg(warningsSeen.takeFirst()));
-
-        // No box or pop-up stays open after an event, but those the storm leaves open.
-        if (QApplication::activePopupWidget())
-            return broken("modal", QStringLiteral("a pop-up stayed open"));
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (w->isVisible() && w->isModal() && !m_responder.isLeftOpen(w))
-                return broken("modal", QStringLiteral("\"%1\" stayed open").arg(w->windowTitle()));
-        }
-
-        // Each window at most once, and the flow knows it.
-        static const std::array<const char *, WindowCount> classes{"SplashWindow", "CountryWindow", "OwnBoardWindow", "EnemyBoardWindow", "SunkShipTracker"};
-        for (int i = 0; i < WindowCount; ++i) {
-            QList<QWidget *> found;
-            for (QWidget *w : QApplication::topLevelWidgets()) {
-                if (w->inherits(classes[i]))
-                    found << w;
+        const Seen seen{before, before && m_game->created.contains(WindowId::OwnBoard)};
+        for (const auto &[name, broken] : invariants()) {
+            const QString why = broken(*this, seen);
+            if (!why.isEmpty()) {
+                check = QString::fromLatin1(name);
+                return QStringLiteral("%1: %2").arg(check, why);
             }
-            QWidget *known = g.flow.existing(WindowId(i));
-            if (found.size() > 1)
-                return broken("windows", QStringLiteral("%1 exists %2 times").arg(classes[i]).arg(found.size()));
-            if (found.size() == 1 && found.first() != known)
-                return broken("windows", QStringLiteral("a %1 lives that the flow does not know").arg(classes[i]));
-            if (known && !known->isVisible())
-                return broken("windows", QStringLiteral("%1 exists but is hidden").arg(classes[i]));
-        }
-        if (g.ended.count() > 1)
-            return broken("end", QStringLiteral("the program ended %1 times").arg(g.ended.count()));
-        if (g.flow.hasEnded() && !existingWindows().isEmpty())
-            return broken("end", QStringLiteral("windows are left after the end"));
-        if (!g.flow.hasEnded() && existingWindows().isEmpty())
-            return broken("end", QStringLiteral("no window is left, yet the program goes on"));
-
-        // The sunk flags change only when the tracker closes or a game starts.
-        const bool newGame = before && g.created.contains(WindowId::OwnBoard);
-        const bool trackerClosed = before && before->trackerOpen && !tracker() && !g.flow.hasEnded();
-        if (!before) {
-        } else if (newGame) {
-            for (int n = 1; n <= GameState::FlagCount; ++n) {
-                if (g.state.shipSunk(n))
-                    return broken("flags", QStringLiteral("ShipSunk(%1) is still set after \"¡JUGAR!\"").arg(n));
-            }
-        } else if (trackerClosed) {
-            if (g.state.sunk != before->ticks)
-                return broken("flags", QStringLiteral("the tracker's close did not store its ticks"));
-        } else if (g.state.sunk != before->flags) {
-            return broken("flags", QStringLiteral("the sunk flags changed without a tracker close or a new game"));
-        }
-
-        OwnBoardWindow *mine = own();
-        EnemyBoardWindow *theirs = enemy();
-        // With every button up, no cell keeps the press border.
-        for (BoardWindow *board : {static_cast<BoardWindow *>(mine), static_cast<BoardWindow *>(theirs)}) {
-            for (int row = 0; board && m_held == Qt::NoButton && row < 10; ++row) {
-                for (int column = 0; column < 10; ++column) {
-                    const CellAddress at{row, column};
-                    if (board->grid()->hasBorder(at))
-                        return broken("border", QStringLiteral("%1 cell %2 keeps its border with every button up")
-                                                    .arg(board->objectName(), at.name()));
-                }
-            }
-        }
-        if (bool(mine) != bool(theirs))
-            return broken("windows", QStringLiteral("one board exists without the other"));
-
-        if (mine) {
-            std::array<int, MarkCount> looks{};
-            for (int row = 0; row < 10; ++row) {
-                for (int column = 0; column < 10; ++column)
-                    ++looks[int(mine->grid()->mark({row, column}))];
-            }
-            const int ships = looks[int(Mark::Ship)], hits = looks[int(Mark::Hit)];
-            if (looks[int(Mark::Cleared)])
-                return broken("own looks", QStringLiteral("a cell of the own board is neither Water, Ship, Miss nor Hit"));
-            if (!mine->playing()) {
-                if (looks[int(Mark::Miss)] || hits)
-                    return broken("own looks", QStringLiteral("a Miss or Hit on the own board before play"));
-                if (mine->shipCount() != ships)
-                    return broken("ShipCells", QStringLiteral("ShipCells is %1 but %2 cells are Ship").arg(mine->shipCount()).arg(ships));
-                if (mine->gameButton()->isEnabled() != (ships == FleetCells))
-                    return broken("JUGAR", QStringLiteral("\"JUGAR\" is %1 at %2 ship cells")
-                                               .arg(mine->gameButton()->isEnabled() ? "enabled" : "disabled")
-                                               .arg(ships));
-            } else {
-                if (mine->shipCount() != FleetCells)
-                    return broken("ShipCells", QStringLiteral("ShipCells is %1 in play").arg(mine->shipCount()));
-                if (ships + hits != FleetCells)
-                    return broken("own looks", QStringLiteral("%1 Ship and %2 Hit cells in play").arg(ships).arg(hits));
-            }
-            if (mine->instructionsPanel()->isVisible() && (mine->playing() || ships))
-                return broken("own looks", QStringLiteral("a cell changed under the instructions panel"));
-            if (newGame && (mine->playing() || mine->shipCount() || !mine->instructionsPanel()->isVisible()))
-                return broken("new game", QStringLiteral("the own board did not start afresh"));
-        }
-        if (theirs) {
-            int marked = 0;
-            for (int row = 0; row < 10; ++row) {
-                for (int column = 0; column < 10; ++column) {
-                    const Mark look = theirs->grid()->mark({row, column});
-                    if (look == Mark::Ship)
-                        return broken("enemy looks", QStringLiteral("enemy cell %1 is neither Water, Miss, Hit nor Cleared")
-                                                         .arg(CellAddress{row, column}.name()));
-                    marked += look != Mark::Water;
-                }
-            }
-            if (theirs->isEnabled() != mine->playing())
-                return broken("enemy enabled", QStringLiteral("the enemy board is %1 while the own board %2")
-                                                   .arg(theirs->isEnabled() ? "enabled" : "disabled",
-                                                        mine->playing() ? "plays" : "places its fleet"));
-            if (!theirs->isEnabled() && marked)
-                return broken("enemy looks", QStringLiteral("the disabled enemy board has marks"));
         }
         return {};
     }
@@ -964,23 +815,6 @@ private:
     int m_index = 0;
     int m_depth = 0; // events run while a box is open
 };
-
-QDataStream &operator<<(QDataStream &out, const StormEvent &e)
-{
-    return out << qint32(e.kind) << qint32(e.window) << e.at << qint32(e.button) << qint32(e.value) << e.target
-               << e.answer << e.what;
-}
-
-QDataStream &operator>>(QDataStream &in, StormEvent &e)
-{
-    qint32 kind = 0, window = 0, button = 0, value = 0;
-    in >> kind >> window >> e.at >> button >> value >> e.target >> e.answer >> e.what;
-    e.kind = StormEvent::Kind(kind);
-    e.window = WindowId(window);
-    e.button = Qt::MouseButton(button);
-    e.value = value;
-    return in;
-}
 
 // What a child process of this test ran and found. A crash (a segfault, a
 // sanitizer's report) is a finding like a broken invariant: the events it
