@@ -29,6 +29,7 @@ public:
 
     LendFocus(QWidget *from, QWidget *to) : QObject(from), m_to(to)
     {
+        setObjectName(QStringLiteral("focusLoan"));
         from->installEventFilter(this);
         QTimer::singleShot(WaitMs, this, &LendFocus::handBack);
         from->activateWindow();
