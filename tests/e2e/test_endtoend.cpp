@@ -580,6 +580,12 @@ void EndToEnd::countriesAreChosenWithTheKeyboard()
     CHECK(expectCentred(*country, QSize(4230, 3510), QStringLiteral("country window")));
     QVERIFY2(m_desktop.frameExtents(*country).top() > 0, "the country window has no title bar");
     QVERIFY2(m_desktop.waitUntilActive(*country), "the country window does not have the focus");
+    // "¡JUGAR!" in black on its green face, clear of the focus frame.
+    const QRect playButton = Twips::rect(120, 2880, 3975, 375);
+    const QRect playText = QRect(playButton.topLeft() * scale(), playButton.size() * scale())
+                               .translated(m_desktop.clientRect(*country).topLeft()).adjusted(6, 6, -6, -6);
+    const int dark = darkPixels(m_desktop.screenshot(), playText);
+    QVERIFY2(dark > 20, qPrintable(QStringLiteral("\"¡JUGAR!\" shows %1 black pixels, expected black text").arg(dark)));
 
     // The focus starts on "¡JUGAR!": Tab to the player's list, four down from
     // "México" to "Japón"; Tab to the opponent's list, four down from "Estados
