@@ -14,8 +14,49 @@
 #include <QCloseEvent>
 #include <QWindow>
 #include <QCoreApplication>
+#include <QTimer>
 
 namespace {
+
+// Gives `from` the focus and then hands it back to `to`, once the window
+// manager has activated `from`: asked for both at once, xfwm4 carries out
+// the first request last. Should `from` never become active, `to` gets the
+// focus back after a while anyway.
+class LendFocus : public QObject
+{
+public:
+    static constexpr int WaitMs = 1000;
+
+    LendFocus(QWidget *from, QWidget *to) : QObject(from), m_to(to)
+    {
+        setObjectName(QStringLiteral("focusLoan"));
+        from->installEventFilter(this);
+        QTimer::singleShot(WaitMs, this, &LendFocus::handBack);
+        from->activateWindow();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parent() && event->type() == QEvent::WindowActivate)
+            QMetaObject::invokeMethod(this, &LendFocus::handBack, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    void handBack()
+    {
+        if (m_handedBack)
+            return;
+        m_handedBack = true;
+        if (m_to)
+            m_to->activateWindow();
+        deleteLater();
+    }
+
+    QPointer<QWidget> m_to;
+    bool m_handedBack = false;
+};
 
 // Raises `window` over `below` once `below` is really on screen: raised
 // sooner, the window manager would map `below` over it.
@@ -221,10 +262,11 @@ void GameFlow::newGame(int ownCountry, int enemyCountry)
 void GameFlow::playStarted()
 {
     QWidget *enemy = refer(WindowId::EnemyBoard);
-    if (enemy) {
-        enemy->setEnabled(true);
-        enemy->activateWindow();
-    }
+    if (!enemy)
+        return;
+    enemy->setEnabled(true);
+    // The enemy board takes the focus for a moment; the own board stays the active window.
+    new LendFocus(enemy, existing(WindowId::OwnBoard));
 }
 
 void GameFlow::showCountryWindow()

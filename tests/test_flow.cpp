@@ -17,6 +17,26 @@
 #include <QScreen>
 #include <QTest>
 
+// The windows that became active, in order.
+class ActivationLog : public QObject
+{
+public:
+    explicit ActivationLog(const QList<QWidget *> &windows)
+    {
+        for (QWidget *window : windows)
+            window->installEventFilter(this);
+    }
+    QList<QObject *> activated;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowActivate)
+            activated.append(watched);
+        return false;
+    }
+};
+
 class TestFlow : public QObject
 {
     Q_OBJECT
@@ -82,6 +102,23 @@ private Q_SLOTS:
         QVERIFY(!f.enemy()->isEnabled());
         QCOMPARE(QApplication::activeWindow(), f.own());
         QCOMPARE(f.ended.count(), 0);
+    }
+
+    void jugarLendsTheFocusToTheEnemyBoard()
+    {
+        // The enemy board is enabled and activated; then the own board takes
+        // the focus back and stays the active window.
+        Fixture f;
+        f.openCountry();
+        f.play();
+        QTRY_COMPARE(QApplication::activeWindow(), f.own());
+        ActivationLog log({f.own(), f.enemy()});
+        f.startPlayOnOwnBoard();
+        QVERIFY(f.enemy()->isEnabled());
+        QTRY_COMPARE(log.activated, QList<QObject *>({f.enemy(), f.own()}));
+        QTest::qWait(50);
+        QCOMPARE(QApplication::activeWindow(), f.own());
+        QCOMPARE(log.activated.size(), 2);
     }
 
     void sameCountryTwice()

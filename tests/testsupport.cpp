@@ -26,6 +26,12 @@ BothBoards::BothBoards(int ownCountry, int enemyCountry)
     own = static_cast<OwnBoardWindow *>(flow.show(WindowId::OwnBoard));
 }
 
+void BothBoards::startPlay()
+{
+    ::startPlay(own);
+    waitFor([this] { return !enemy->findChild<QObject *>(QStringLiteral("focusLoan")); });
+}
+
 QList<CellAddress> fleetCells()
 {
     QList<CellAddress> cells;

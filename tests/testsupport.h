@@ -64,8 +64,9 @@ struct BothBoards : Game {
     OwnBoardWindow *own = nullptr;
 
     explicit BothBoards(int ownCountry = 0, int enemyCountry = 0);
-    // Past the instructions, the fleet drawn and "JUGAR" pressed, all by mouse.
-    void startPlay() { ::startPlay(own); }
+    // Past the instructions, the fleet drawn and "JUGAR" pressed, all by mouse;
+    // back once the enemy board has handed the focus back to the own board.
+    void startPlay();
 };
 
 // The fleet the tests draw: ships of 5, 4, 3, 3 and 2 cells on rows A, C, E,

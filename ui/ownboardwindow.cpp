@@ -148,7 +148,6 @@ void OwnBoardWindow::startPlay()
         return;
     gameButton()->setEnabled(false);
     m_flow.playStarted();
-    activateWindow();
 }
 
 void OwnBoardWindow::closeEvent(QCloseEvent *event)

@@ -12,7 +12,8 @@ public:
     virtual void splashFinished() = 0;
     // "¡JUGAR!" in the country window: a new game between these countries.
     virtual void newGame(int ownCountry, int enemyCountry) = 0;
-    // "JUGAR" on the own board with a full fleet: the enemy board opens for play.
+    // "JUGAR" on the own board with a full fleet: the enemy board opens for play;
+    // it takes the focus for a moment and hands it back to the own board.
     virtual void playStarted() = 0;
     // "VOLVER A JUGAR": the country window again.
     virtual void showCountryWindow() = 0;

@@ -45,6 +45,11 @@ QRect BoardOnScreen::placed(const QRect &twips) const
     return QRect(twips.topLeft() * m_scale, twips.size() * m_scale).translated(m_area.topLeft());
 }
 
+QRect BoardOnScreen::grid() const
+{
+    return placed(Twips::rect(BoardLayout::Grid));
+}
+
 QRect BoardOnScreen::flagBox() const
 {
     return placed(Twips::rect(BoardLayout::FlagBox));

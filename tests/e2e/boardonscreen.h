@@ -31,6 +31,8 @@ public:
     // Row 0 to 9 (A to J), column 1 to 10 as the player counts them.
     QRect cell(int row, int column) const;
     QPoint cellCentre(int row, int column) const { return cell(row, column).center(); }
+    // The grid with its headers, from their outer lines.
+    QRect grid() const;
     QRect flagBox() const;
     QRect caption() const;
     QRect gameButton() const;

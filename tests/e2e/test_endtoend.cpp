@@ -104,7 +104,8 @@ const QList<Cell> Fleet{
 QRect trackerBoxRect(int n)
 {
     const int panelLeft = n <= 5 ? 120 : 2400;
-    return Twips::rect(panelLeft + 120, 480 + 120 + 360 * ((n - 1) % 5), 225, 255);
+    const QRect box = Twips::rect(panelLeft + 120, 480 + 120 + 360 * ((n - 1) % 5), 225, 255);
+    return QRect(box.topLeft() * scale(), box.size() * scale());
 }
 
 QImage trackerBox(const QImage &shot, const QRect &trackerArea, int n)
@@ -159,6 +160,7 @@ private:
                          const FlagLook &flag) const;
     QString expectCentred(XWindow window, QSize twips, const QString &name) const;
     QString expectButtonEnabled(const BoardOnScreen &board, bool enabled) const;
+    QString expectBlackLattice(const BoardOnScreen &board, const QString &name) const;
     QString expectNoReaction(const BoardOnScreen &enemy) const;
     QString openPopup(const BoardOnScreen &board, const Cell &cell, XWindow *menu, QRect *popup) const;
     QString markEnemyCell(const Cell &cell, const QString &choice, Look expected);
@@ -182,12 +184,20 @@ void EndToEnd::initTestCase()
 {
     m_sea = QImage(QStringLiteral(ONDAMAR_ASSETS_DIR "/sea.png")).convertToFormat(QImage::Format_RGB32);
     QVERIFY2(!m_sea.isNull(), "cannot read the sea picture " ONDAMAR_ASSETS_DIR "/sea.png");
+    // Qt draws the picture scaled up pixel by pixel.
+    m_sea = m_sea.scaled(m_sea.size() * scale());
 
     m_program.setProgram(m_programPath);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     if (scale() != 1)
         environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(scale()));
+    // A dark desktop, as qt6ct sets one up: its platform theme, and its
+    // configuration in the folder the run names, choosing a dark colour scheme.
+    if (const QString dark = qEnvironmentVariable("ONDAMAR_E2E_DARK_CONFIG"); !dark.isEmpty()) {
+        environment.insert(QStringLiteral("QT_QPA_PLATFORMTHEME"), QStringLiteral("qt6ct"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dark);
+    }
     m_program.setProcessEnvironment(environment);
     m_program.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_program.start();
@@ -370,6 +380,35 @@ QString EndToEnd::expectButtonEnabled(const BoardOnScreen &board, bool enabled) 
         .arg(dark);
 }
 
+// The grid's lines and its column numbers and row letters are black, whatever
+// the desktop's colours.
+QString EndToEnd::expectBlackLattice(const BoardOnScreen &board, const QString &name) const
+{
+    const QImage shot = m_desktop.screenshot();
+    for (const Cell &cell : {Cell{0, 1}, Cell{4, 6}, Cell{9, 10}}) {
+        const QRect r = board.cell(cell.first, cell.second);
+        for (const QPoint at : {QPoint(r.center().x(), r.top()), QPoint(r.left(), r.center().y()),
+                                QPoint(r.center().x(), r.bottom()), QPoint(r.right(), r.center().y())}) {
+            if (!sameColour(shot.pixel(at), Qt::black, 40))
+                return QStringLiteral("%1: the line round cell %2 shows %3 at (%4,%5), expected black")
+                    .arg(name, cellName(cell), describe(shot.pixel(at))).arg(at.x()).arg(at.y());
+        }
+    }
+    // Column 1's number and row A's letter, each between its lines.
+    const QRect a1 = board.cell(0, 1), grid = board.grid();
+    const int pitch = board.cell(1, 2).left() - a1.left(), clear = 2 * scale();
+    const QRect columnHeader(QPoint(a1.left() + clear, grid.top() + clear),
+                             QPoint(a1.left() + pitch - clear, a1.top() - clear));
+    const QRect rowLabel(QPoint(grid.left() + clear, a1.top() + clear),
+                         QPoint(a1.left() - clear, a1.top() + pitch - clear));
+    for (const QRect &header : {columnHeader, rowLabel}) {
+        if (const int dark = darkPixels(shot, header); dark < 4)
+            return QStringLiteral("%1: the header %2 has %3 black pixels, expected black text")
+                .arg(name, where(header)).arg(dark);
+    }
+    return {};
+}
+
 QString EndToEnd::expectNoReaction(const BoardOnScreen &enemy) const
 {
     // A disabled enemy board: a click on a cell opens no pop-up and paints nothing.
@@ -439,8 +478,8 @@ QString EndToEnd::markEnemyCell(const Cell &cell, const QString &choice, Look ex
         return QStringLiteral("the pop-up shows %1 lines of text, expected 3").arg(items.rows().size());
     const QFontMetrics menuFont(QGuiApplication::font());
     for (int row = 0; row < names.size(); ++row) {
-        const int wanted = menuFont.tightBoundingRect(names[row]).width();
-        if (qAbs(items.rows()[row].width() - wanted) > 3)
+        const int wanted = menuFont.tightBoundingRect(names[row]).width() * scale();
+        if (qAbs(items.rows()[row].width() - wanted) > 3 * scale())
             return QStringLiteral("pop-up item %1 is %2 px wide; \"%3\" would be %4 px")
                 .arg(row + 1).arg(items.rows()[row].width()).arg(names[row]).arg(wanted);
     }
@@ -500,7 +539,10 @@ QString EndToEnd::openTracker(const BoardOnScreen &from, XWindow *tracker) const
     const QRect designed(m_enemy.clientArea().topLeft() + designedPoint(QPoint(10950 - 10005, 3960 - 2940)),
                          Twips::size(4680, 2775) * scale());
     const QRect wanted = keptOnScreen(designed.marginsAdded(frame)).marginsRemoved(frame);
-    if (client != wanted)
+    // Scaled, the program sees the frame in whole pixels of the layout.
+    const QPoint off = client.topLeft() - wanted.topLeft();
+    const int slack = scale() > 1 ? scale() : 0;
+    if (client.size() != wanted.size() || qAbs(off.x()) > slack || qAbs(off.y()) > slack)
         return QStringLiteral("the tracker's client area is %1x%2 at (%3,%4), expected %5x%6 at (%7,%8)")
             .arg(client.width()).arg(client.height()).arg(client.left()).arg(client.top())
             .arg(wanted.width()).arg(wanted.height()).arg(wanted.left()).arg(wanted.top());
@@ -573,6 +615,12 @@ void EndToEnd::countriesAreChosenWithTheKeyboard()
     CHECK(expectCentred(*country, QSize(4230, 3510), QStringLiteral("country window")));
     QVERIFY2(m_desktop.frameExtents(*country).top() > 0, "the country window has no title bar");
     QVERIFY2(m_desktop.waitUntilActive(*country), "the country window does not have the focus");
+    // "¡JUGAR!" in black on its green face, clear of the focus frame.
+    const QRect playButton = Twips::rect(120, 2880, 3975, 375);
+    const QRect playText = QRect(playButton.topLeft() * scale(), playButton.size() * scale())
+                               .translated(m_desktop.clientRect(*country).topLeft()).adjusted(6, 6, -6, -6);
+    const int dark = darkPixels(m_desktop.screenshot(), playText);
+    QVERIFY2(dark > 20, qPrintable(QStringLiteral("\"¡JUGAR!\" shows %1 black pixels, expected black text").arg(dark)));
 
     // The focus starts on "¡JUGAR!": Tab to the player's list, four down from
     // "México" to "Japón"; Tab to the opponent's list, four down from "Estados
@@ -595,10 +643,8 @@ void EndToEnd::boardsStandSideBySide()
     CHECK(expectHeader(m_own, QStringLiteral("own board"), OwnCaption, Japon));
     // The enemy board is disabled until play: its flag is checked for colours then.
     CHECK(expectHeader(m_enemy, QStringLiteral("enemy board"), EnemyCaption, {}));
-    if (scale() != 1)
-        QSKIP("the cells' looks are judged against the sea picture at 100 % only");
-
     CHECK(expectAllSea(m_enemy, QStringLiteral("enemy board")));
+    CHECK(expectBlackLattice(m_enemy, QStringLiteral("enemy board")));
     CHECK(expectButtonEnabled(m_own, false));
     CHECK(expectNoReaction(m_enemy));
 }
@@ -609,8 +655,11 @@ void EndToEnd::instructionsGiveWayToTheGrid()
     // its centred heading, where it is plain white).
     CHECK(expectLooks(m_own, QStringLiteral("own board under the instructions"),
                       {{{0, 1}, Look::Miss}, {{0, 10}, Look::Miss}}));
+    const int dark = darkPixels(m_desktop.screenshot(), m_own.continueButton().adjusted(3, 3, -3, -3));
+    QVERIFY2(dark > 20, qPrintable(QStringLiteral("\"CONTINUAR\" shows %1 black pixels, expected black text").arg(dark)));
     m_desktop.click(m_own.continueButton().center());
     CHECK(expectAllSea(m_own, QStringLiteral("own board after CONTINUAR")));
+    CHECK(expectBlackLattice(m_own, QStringLiteral("own board")));
 }
 
 void EndToEnd::fleetOfSeventeenShipCells()
