@@ -36,12 +36,15 @@ public:
     QMargins frameExtents(XWindow window) const;
     XWindow activeWindow() const;
     bool waitUntilActive(XWindow window, int timeoutMs = 5000) const;
+    // Asks the window manager to activate the window, and waits until it has.
+    void activate(XWindow window) const;
 
     void click(QPoint at, int button = 1) const;
     void moveTo(QPoint at) const;
     // Key names as xdotool knows them ("Tab", "Return", "alt+F4").
     void keys(const QStringList &names) const;
 
+    // Needs a QGuiApplication.
     QImage screenshot() const;
 
     // Polls `done` until it holds or the time is up; true when it held.
