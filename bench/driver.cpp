@@ -108,6 +108,7 @@ public:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("XDG_CONFIG_HOME")); // the machine's own, as a player's program reads
         env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
         env.insert(QStringLiteral("ONDAMAR_BENCH"), QStringLiteral("1"));
         m_process.setProcessEnvironment(env);
