@@ -6,6 +6,7 @@
 //   clicks <name> median_us=… mean_us=… n=… painted=W×H inside=0|1 paints=…
 #include "median.h"
 #include "tests/paintwatch.h"
+#include "tests/testsupport.h"
 #include "game/gamestate.h"
 #include "app/gameflow.h"
 #include "barewindow.h"
@@ -19,7 +20,6 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QPaintEvent>
-#include <QPushButton>
 #include <QStyleFactory>
 #include <QTest>
 #include <QTimer>
@@ -61,13 +61,6 @@ double clickOnce(Target &t)
 QRect squareInWindow(QWidget *widget, const QRect &local)
 {
     return local.translated(widget->mapTo(widget->window(), QPoint()));
-}
-
-void plainClick(QWidget *widget, QPoint at)
-{
-    QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, at);
-    QCoreApplication::processEvents();
 }
 
 int intArg(const QStringList &args, const QString &name, int fallback)
@@ -119,14 +112,8 @@ int main(int argc, char *argv[])
         }
     }
 
-    // Into play as a player gets there: past the instructions, a full fleet, "JUGAR".
-    if (auto *cont = own->findChild<QPushButton *>(QStringLiteral("cmdContinue")))
-        cont->click();
-    const int fleet[][2] = {{0, 5}, {2, 4}, {4, 3}, {6, 3}, {8, 2}};
-    for (const auto &ship : fleet)
-        for (int column = 1; column <= ship[1]; ++column)
-            plainClick(own->grid(), BoardGrid::cellRect(CellAddress{ship[0], column - 1}).center());
-    own->gameButton()->click();
+    // Into play as a player gets there: past the instructions, the tests' fleet, "JUGAR".
+    startPlay(own);
     QCoreApplication::processEvents();
     if (!own->playing() || !enemy->isEnabled()) {
         std::fprintf(stderr, "bench_clicks: the boards did not reach play\n");

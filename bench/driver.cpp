@@ -1,22 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // ondamar_bench: Ondamar beside a bare Qt window of the own board's size,
 // both built from this tree, alternated in one run, on a private Xvfb display
-// with openbox. Prints medians and ratios; exits 1 when a target is missed,
-// 2 when the run itself fails.
+// with openbox, driven with the end-to-end test's X harness (tests/e2e/).
+// Prints medians and ratios; exits 1 when a target is missed, 2 when the run
+// itself fails.
 //
 //   ondamar_bench [--pairs N] [--startups N] [--idle SECONDS] [--clicks N]
 //                 [--ondamar PATH] [--bare PATH] [--click-bench PATH]
+#include "boardonscreen.h"
+#include "desktop.h"
+#include "game/fleet.h"
 #include "median.h"
-#include "ui/boardlayout.h"
-#include "ui/twips.h"
+#include "xsession.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QPoint>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
@@ -28,13 +29,6 @@
 #include <vector>
 
 namespace {
-
-// Where to click on a board, from its layout in twips.
-const int ClientHeight = Twips::rect(BoardLayout::Client).height();
-QPoint centreOf(const QRect &twips)
-{
-    return Twips::rect(twips).center();
-}
 
 struct Failure : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -104,110 +98,18 @@ Idle idleOver(qint64 pid, int seconds)
     return {cpuTicks(pid) - t0, wakeUps(pid) - w0};
 }
 
-// A private X display: Xvfb on the first free number, with openbox on it.
-class XDisplay
-{
-public:
-    XDisplay()
-    {
-        m_xvfb.setProgram(QStringLiteral("Xvfb"));
-        m_xvfb.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                             QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                             QStringLiteral("tcp"), QStringLiteral("-noreset")});
-        m_xvfb.setProcessChannelMode(QProcess::SeparateChannels);
-        m_xvfb.setStandardErrorFile(QProcess::nullDevice());
-        m_xvfb.start();
-        if (!m_xvfb.waitForStarted(5000))
-            throw Failure("Xvfb does not start (tools/install-deps installs it)");
-        while (!m_xvfb.canReadLine()) {
-            if (!m_xvfb.waitForReadyRead(10000))
-                throw Failure("Xvfb gives no display number");
-        }
-        name = QStringLiteral(":") + QString::fromLatin1(m_xvfb.readLine().trimmed());
-
-        m_wm.setProgram(QStringLiteral("openbox"));
-        m_wm.setProcessEnvironment(environment());
-        m_wm.setStandardOutputFile(QProcess::nullDevice());
-        m_wm.setStandardErrorFile(QProcess::nullDevice());
-        m_wm.start();
-        for (int i = 0; i < 500; ++i) {
-            if (tool({QStringLiteral("xprop"), QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                    .contains("window id"))
-                return;
-            sleepMs(10);
-        }
-        throw Failure("openbox does not come up");
-    }
-
-    ~XDisplay()
-    {
-        for (QProcess *p : {&m_wm, &m_xvfb}) {
-            p->terminate();
-            if (!p->waitForFinished(3000)) {
-                p->kill();
-                p->waitForFinished(1000);
-            }
-        }
-    }
-
-    QProcessEnvironment environment() const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), name);
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
-        env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-        return env;
-    }
-
-    // Runs an X tool on this display and returns what it printed.
-    QString tool(const QStringList &command) const
-    {
-        QProcess p;
-        p.setProcessEnvironment(environment());
-        p.setStandardErrorFile(QProcess::nullDevice());
-        p.start(command.first(), command.mid(1));
-        if (!p.waitForFinished(30000))
-            throw Failure(("no answer from " + command.first()).toStdString());
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
-
-    // The visible windows of a process whose name matches, as xdotool ids.
-    QStringList windows(qint64 pid, const QString &name = QString()) const
-    {
-        QStringList command{QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                            QStringLiteral("--pid"), QString::number(pid)};
-        if (!name.isEmpty()) // xdotool matches any condition unless told all
-            command << QStringLiteral("--all") << QStringLiteral("--name") << name;
-        return tool(command).split('\n', Qt::SkipEmptyParts);
-    }
-
-    QString waitForWindow(qint64 pid, const QString &name, int ms = 15000) const
-    {
-        for (const qint64 end = monotonicNs() + qint64(ms) * 1000000; monotonicNs() < end; sleepMs(20)) {
-            const QStringList found = windows(pid, name);
-            if (!found.isEmpty())
-                return found.first();
-        }
-        throw Failure(("no window " + name + " appeared").toStdString());
-    }
-
-    QString name;
-
-private:
-    QTemporaryDir m_runtime;
-    QProcess m_xvfb;
-    QProcess m_wm;
-};
-
-// A program under measure, started with the first-paint probe on.
+// A program under measure, started with the first-paint probe on, on the
+// session's display (this process's DISPLAY).
 class Subject
 {
 public:
-    Subject(const XDisplay &display, const QString &program)
+    explicit Subject(const QString &program)
     {
-        QProcessEnvironment env = display.environment();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("XDG_CONFIG_HOME")); // the machine's own, as a player's program reads
+        env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
         env.insert(QStringLiteral("ONDAMAR_BENCH"), QStringLiteral("1"));
         m_process.setProcessEnvironment(env);
         m_process.setStandardOutputFile(QProcess::nullDevice());
@@ -218,6 +120,7 @@ public:
             throw Failure(("cannot start " + program).toStdString());
         pid = m_process.processId();
         startupMs = (firstPaint() - start) / 1e6;
+        desktop.watch(pid);
     }
 
     ~Subject()
@@ -226,8 +129,27 @@ public:
         m_process.waitForFinished(3000);
     }
 
+    XWindow waitForWindow(const QString &title) const
+    {
+        const std::optional<XWindow> window = desktop.waitFor(title, 15000);
+        if (!window)
+            throw Failure(("no window " + title + " appeared").toStdString());
+        return *window;
+    }
+
+    BoardOnScreen waitForBoard(const QString &title) const
+    {
+        const XWindow window = waitForWindow(title);
+        const BoardOnScreen board(window, desktop.clientRect(window));
+        if (board.menuBar().height() <= 0)
+            throw Failure(("no menu bar above the board " + title).toStdString());
+        return board;
+    }
+
     qint64 pid = 0;
     double startupMs = 0;
+    // The program's windows, and the player's hands on them.
+    Desktop desktop;
 
 private:
     qint64 firstPaint()
@@ -256,74 +178,52 @@ struct Sample {
 
 // Ondamar from start to every window open, in play: splash, country window
 // ("¡JUGAR!" holds the focus), both boards, the fleet placed, "JUGAR", "Flota".
-Sample runOndamar(const XDisplay &x, const QString &program, int idleSeconds)
+Sample runOndamar(const QString &program, int idleSeconds)
 {
-    Subject ondamar(x, program);
+    Subject ondamar(program);
+    const Desktop &desktop = ondamar.desktop;
     Sample s;
     s.startupMs = ondamar.startupMs;
-    const QString country = x.waitForWindow(ondamar.pid, QStringLiteral("^ONDAMAR$"));
+    const XWindow country = ondamar.waitForWindow(QStringLiteral("ONDAMAR"));
     sleepMs(500); // the splash goes as the country window comes
     s.idleCountry = idleOver(ondamar.pid, idleSeconds);
 
     // Return presses "¡JUGAR!", which holds the focus of the active country window.
-    if (x.tool({QStringLiteral("xdotool"), QStringLiteral("getactivewindow")}).trimmed() != country) {
-        x.tool({QStringLiteral("xdotool"), QStringLiteral("windowactivate"), QStringLiteral("--sync"), country});
+    if (desktop.activeWindow() != country) {
+        desktop.activate(country);
         sleepMs(300);
     }
-    x.tool({QStringLiteral("xdotool"), QStringLiteral("key"), QStringLiteral("Return")});
-    const QString own = x.waitForWindow(ondamar.pid, QStringLiteral("^MI FLOTACI"));
-    const QString enemy = x.waitForWindow(ondamar.pid, QStringLiteral("^SU FLOTACI"));
+    desktop.keys({QStringLiteral("Return")});
+    const BoardOnScreen own = ondamar.waitForBoard(QStringLiteral("MI FLOTACIÓN"));
+    const BoardOnScreen enemy = ondamar.waitForBoard(QStringLiteral("SU FLOTACIÓN"));
 
-    // The menu bar lies above the client area: its height is what the window has more.
-    const QString geometry = x.tool({QStringLiteral("xdotool"), QStringLiteral("getwindowgeometry"),
-                                     QStringLiteral("--shell"), own});
-    const auto heightMatch = QRegularExpression(QStringLiteral("HEIGHT=(\\d+)")).match(geometry);
-    if (!heightMatch.hasMatch())
-        throw Failure("no geometry for the own board");
-    const int menu = heightMatch.captured(1).toInt() - ClientHeight;
-
-    QStringList drive{QStringLiteral("xdotool")};
-    auto clickAt = [&](const QString &window, int x, int y) {
-        drive << QStringLiteral("mousemove") << QStringLiteral("--window") << window << QString::number(x)
-              << QString::number(y) << QStringLiteral("click") << QStringLiteral("1");
-    };
-    auto clickOn = [&](const QString &window, const QRect &twips) {
-        const QPoint c = centreOf(twips);
-        clickAt(window, c.x(), menu + c.y());
-    };
-    clickOn(own, BoardLayout::Continue); // "CONTINUAR"
-    const int fleet[][2] = {{0, 5}, {2, 4}, {4, 3}, {6, 3}, {8, 2}};
-    for (const auto &ship : fleet) {
-        for (int column = 0; column < ship[1]; ++column)
-            clickOn(own, BoardLayout::cell(ship[0], column));
+    desktop.click(own.continueButton().center()); // "CONTINUAR"
+    // The fleet's ships on rows A, C, E, G and I, each from column 1.
+    for (int ship = 0; ship < int(Fleet.size()); ++ship) {
+        for (int column = 1; column <= Fleet[ship].length; ++column)
+            desktop.click(own.cellCentre(2 * ship, column));
     }
-    clickOn(own, BoardLayout::GameButton); // "JUGAR"
-    clickAt(own, 15, menu / 2); // "Flota"
-    x.tool(drive);
-    x.waitForWindow(ondamar.pid, QStringLiteral("^BARCOS Y NAVES$"));
+    desktop.click(own.gameButton().center()); // "JUGAR"
+    desktop.click(own.firstMenuEntry()); // "Flota"
+    ondamar.waitForWindow(QStringLiteral("BARCOS Y NAVES"));
     sleepMs(500);
     s.idlePlay = idleOver(ondamar.pid, idleSeconds);
     s.peakKiB = peakKiB(ondamar.pid);
 
     // Play has begun only if the enemy board takes clicks: its pop-up opens.
-    const int before = x.windows(ondamar.pid).size();
-    const QPoint c = centreOf(BoardLayout::cell(9, 9)) + QPoint(0, menu); // J10
-    x.tool({QStringLiteral("xdotool"), QStringLiteral("mousemove"), QStringLiteral("--window"), enemy,
-            QString::number(c.x()), QString::number(c.y()), QStringLiteral("click"), QStringLiteral("1")});
-    bool popup = false;
-    for (int i = 0; i < 100 && !popup; ++i, sleepMs(20))
-        popup = x.windows(ondamar.pid).size() > before;
-    if (!popup)
+    const qsizetype before = desktop.windows().size();
+    desktop.click(enemy.cellCentre(9, 10)); // J10
+    if (!Desktop::waitUntil([&] { return desktop.windows().size() > before; }, 2000))
         throw Failure("the enemy board did not open its pop-up: the drive did not reach play");
     return s;
 }
 
-Sample runBare(const XDisplay &x, const QString &program, int idleSeconds)
+Sample runBare(const QString &program, int idleSeconds)
 {
-    Subject bare(x, program);
+    Subject bare(program);
     Sample s;
     s.startupMs = bare.startupMs;
-    x.waitForWindow(bare.pid, QStringLiteral("^bare$"));
+    bare.waitForWindow(QStringLiteral("bare"));
     sleepMs(500);
     s.idlePlay = s.idleCountry = idleOver(bare.pid, idleSeconds);
     s.peakKiB = peakKiB(bare.pid);
@@ -420,29 +320,32 @@ int main(int argc, char *argv[])
     const QString clickBench = pathArg(args, QStringLiteral("--click-bench"), here + QStringLiteral("/bench_clicks"));
 
     try {
-        XDisplay x;
+        XSession session(QSize(1280, 1024));
+        QString error;
+        if (!session.startServer(&error) || !session.startWindowManager(&error))
+            throw Failure(error.toStdString());
         std::printf("Ondamar beside a bare Qt window: %d pairs on Xvfb %s, %d s idle, %d cores\n", pairs,
-                    qPrintable(x.name), idleSeconds, QThread::idealThreadCount());
+                    qPrintable(session.display()), idleSeconds, QThread::idealThreadCount());
         std::fflush(stdout);
 
         { // one start of each, unmeasured, so that both find their libraries in the page cache
-            Subject warmOndamar(x, ondamar);
-            Subject warmBare(x, bare);
+            Subject warmOndamar(ondamar);
+            Subject warmBare(bare);
         }
         std::vector<Sample> ours, theirs;
         std::vector<double> ourStartups, theirStartups;
         for (int i = 0; i < pairs; ++i) {
-            ours.push_back(runOndamar(x, ondamar, idleSeconds));
-            theirs.push_back(runBare(x, bare, idleSeconds));
+            ours.push_back(runOndamar(ondamar, idleSeconds));
+            theirs.push_back(runBare(bare, idleSeconds));
             ourStartups.push_back(ours.back().startupMs);
             theirStartups.push_back(theirs.back().startupMs);
             for (int j = 0; j < extraStartups; ++j) {
                 const bool oursFirst = j % 2; // either order in turn
                 if (!oursFirst)
-                    theirStartups.push_back(Subject(x, bare).startupMs);
-                ourStartups.push_back(Subject(x, ondamar).startupMs);
+                    theirStartups.push_back(Subject(bare).startupMs);
+                ourStartups.push_back(Subject(ondamar).startupMs);
                 if (oursFirst)
-                    theirStartups.push_back(Subject(x, bare).startupMs);
+                    theirStartups.push_back(Subject(bare).startupMs);
             }
             std::printf("  pair %d: start-up %6.1f / %6.1f ms, peak %6.1f / %6.1f MiB, idle ticks %ld %ld / %ld, "
                         "wake-ups %ld %ld / %ld\n",

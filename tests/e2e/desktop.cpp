@@ -109,6 +109,11 @@ bool Desktop::waitUntilActive(XWindow window, int timeoutMs) const
     return waitUntil([&] { return activeWindow() == window; }, timeoutMs);
 }
 
+void Desktop::activate(XWindow window) const
+{
+    run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window)});
+}
+
 void Desktop::click(QPoint at, int button) const
 {
     run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
@@ -155,9 +160,4 @@ QList<XWindow> Desktop::stackingOrder() const
     for (auto it = ids.globalMatch(out); it.hasNext();)
         order << it.next().captured(0).toULongLong(nullptr, 16);
     return order;
-}
-
-void Desktop::activate(XWindow window) const
-{
-    run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window)});
 }

@@ -36,19 +36,20 @@ public:
     QMargins frameExtents(XWindow window) const;
     XWindow activeWindow() const;
     bool waitUntilActive(XWindow window, int timeoutMs = 5000) const;
+    // Asks the window manager to activate the window, and waits until it has.
+    void activate(XWindow window) const;
 
     void click(QPoint at, int button = 1) const;
     void moveTo(QPoint at) const;
     // Key names as xdotool knows them ("Tab", "Return", "alt+F4").
     void keys(const QStringList &names) const;
 
+    // Needs a QGuiApplication.
     QImage screenshot() const;
 
     // Polls `done` until it holds or the time is up; true when it held.
     static bool waitUntil(const std::function<bool()> &done, int timeoutMs);
 
-    // As a task bar's entry does: brings a window to the front and activates it.
-    void activate(XWindow window) const;
     // The task bar's minimise, and whether a window is minimised (iconic).
     void minimise(XWindow window) const;
     bool isMinimised(XWindow window) const;

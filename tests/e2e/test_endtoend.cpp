@@ -37,6 +37,12 @@ int scale()
     return qEnvironmentVariableIntValue("ONDAMAR_E2E_SCALE") > 1 ? qEnvironmentVariableIntValue("ONDAMAR_E2E_SCALE") : 1;
 }
 
+// openbox, or xfwm4 (Xfce's, with thicker frames) when the run asks for it.
+XSession::WindowManager windowManager()
+{
+    return qgetenv("ONDAMAR_E2E_WM") == "xfwm4" ? XSession::WindowManager::Xfwm4 : XSession::WindowManager::Openbox;
+}
+
 QPoint designedPoint(QPoint twips)
 {
     return Twips::point(twips.x(), twips.y()) * scale();
@@ -999,7 +1005,7 @@ int main(int argc, char *argv[])
         arguments.push_back(argv[i]);
     int count = int(arguments.size());
 
-    XSession session(screenSize());
+    XSession session(screenSize(), windowManager());
     QString error;
     if (!session.startServer(&error)) {
         std::fprintf(stderr, "FAIL! the end-to-end test needs an X server, and none could start: %s\n",

@@ -37,7 +37,8 @@ QString describe(int status)
 
 } // namespace
 
-XSession::XSession(QSize screenSize) : m_screenSize(screenSize)
+XSession::XSession(QSize screenSize, WindowManager windowManager)
+    : m_screenSize(screenSize), m_windowManagerKind(windowManager)
 {
 }
 
@@ -177,9 +178,8 @@ bool XSession::startServer(QString *error)
 
 bool XSession::startWindowManager(QString *error)
 {
-    // openbox, or xfwm4 (Xfce's, with thicker frames) when the run asks for it;
     // xfwm4 reads its settings over D-Bus, so it gets a session bus of its own.
-    const bool xfwm4 = qgetenv("ONDAMAR_E2E_WM") == "xfwm4";
+    const bool xfwm4 = m_windowManagerKind == WindowManager::Xfwm4;
     const QByteArray name = xfwm4 ? "xfwm4" : "openbox";
     m_windowManager = xfwm4 ? spawn({"dbus-run-session", "--", "xfwm4", "--compositor=off", "--sm-client-disable"},
                                     QStringLiteral("windowmanager.log"))

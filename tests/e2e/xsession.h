@@ -6,13 +6,16 @@
 #include <QTemporaryDir>
 #include <sys/types.h>
 
-// A private X display for one run of the end-to-end test: Xvfb on a display
-// number that no other server holds, with openbox managing its windows, so
-// that close requests reach the program as they do on a desktop.
+// A private X display for one run of the end-to-end test or the benchmark:
+// Xvfb on a display number that no other server holds, with a window manager
+// (openbox, or xfwm4 with its thicker frames), so that close requests reach
+// the program as they do on a desktop.
 class XSession
 {
 public:
-    explicit XSession(QSize screenSize);
+    enum class WindowManager { Openbox, Xfwm4 };
+
+    explicit XSession(QSize screenSize, WindowManager windowManager = WindowManager::Openbox);
     ~XSession();
     XSession(const XSession &) = delete;
     XSession &operator=(const XSession &) = delete;
@@ -21,7 +24,7 @@ public:
     // any Qt GUI object exists. False, with the reason, when no server starts.
     bool startServer(QString *error);
 
-    // Starts openbox and waits until it manages the screen (needs a Qt
+    // Starts the window manager and waits until it manages the screen (needs a Qt
     // application object, for the tool that asks).
     bool startWindowManager(QString *error);
 
@@ -35,6 +38,7 @@ private:
     QString logTail(const QString &logName) const;
 
     QSize m_screenSize;
+    WindowManager m_windowManagerKind;
     QTemporaryDir m_dir;
     QString m_display;
     pid_t m_server = 0;
