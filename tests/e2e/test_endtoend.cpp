@@ -175,6 +175,7 @@ private:
     QString openTracker(const BoardOnScreen &from, XWindow *tracker) const;
     QString openAboutBox(XWindow *about) const;
     QString expectAbove(XWindow upper, XWindow lower) const;
+    QString expectUnticked(XWindow tracker, const QString &problem) const;
 
     QString m_programPath;
     QProcess m_program;
@@ -572,6 +573,23 @@ QString EndToEnd::openAboutBox(XWindow *about) const
     return {};
 }
 
+// Every box of the tracker as it looked unticked; `problem` otherwise.
+QString EndToEnd::expectUnticked(XWindow tracker, const QString &problem) const
+{
+    const QRect area = m_desktop.clientRect(tracker);
+    const bool unticked = Desktop::waitUntil(
+        [&] {
+            const QImage shot = m_desktop.screenshot();
+            for (int n = 1; n <= 10; ++n) {
+                if (trackerBox(shot, area, n) != m_untickedBoxes[n - 1])
+                    return false;
+            }
+            return true;
+        },
+        LookTimeoutMs);
+    return unticked ? QString() : problem;
+}
+
 QString EndToEnd::expectAbove(XWindow upper, XWindow lower) const
 {
     QList<XWindow> order;
@@ -856,8 +874,9 @@ void EndToEnd::volverAJugarStartsAFreshGame()
         m_desktop.minimise(tracker);
         QVERIFY2(Desktop::waitUntil([&] { return m_desktop.isMinimised(tracker); }, 5000), "the tracker did not minimise");
         CHECK(activateByTitleBar(m_enemy.window()));
-        CHECK(openTracker(m_enemy, &tracker));
-        QVERIFY2(!m_desktop.isMinimised(tracker), "\"Flota\" left the tracker minimised");
+        m_desktop.click(m_enemy.firstMenuEntry()); // "Flota"
+        QVERIFY2(Desktop::waitUntil([&] { return !m_desktop.isMinimised(tracker); }, 5000),
+                 "\"Flota\" left the tracker minimised");
         QVERIFY2(m_desktop.waitUntilActive(tracker), "the restored tracker does not have the focus");
 
         // The About box blocks only the own board: "¡JUGAR!" in the country
@@ -887,18 +906,7 @@ void EndToEnd::volverAJugarStartsAFreshGame()
     // The open tracker stays over the fresh enemy board, and shows the cleared flags.
     if (openbox) {
         CHECK(expectAbove(tracker, m_enemy.window()));
-            const QRect area = m_desktop.clientRect(tracker);
-            QVERIFY2(Desktop::waitUntil(
-                         [&] {
-                             const QImage shot = m_desktop.screenshot();
-                             for (int n = 1; n <= 10; ++n) {
-                                 if (trackerBox(shot, area, n) != m_untickedBoxes[n - 1])
-                                     return false;
-                             }
-                             return true;
-                         },
-                         LookTimeoutMs),
-                     "the open tracker kept the last game's ticks");
+        CHECK(expectUnticked(tracker, QStringLiteral("the open tracker kept the last game's ticks")));
         CHECK(activateByTitleBar(tracker));
         CHECK(closeWithAltF4(tracker, false, nullptr));
         QVERIFY2(m_desktop.waitUntilGone(tracker), "the tracker did not close");
@@ -923,18 +931,7 @@ void EndToEnd::volverAJugarStartsAFreshGame()
 
     // The new game cleared the sunk flags.
     CHECK(openTracker(m_own, &tracker));
-    const QRect area = m_desktop.clientRect(tracker);
-    QVERIFY2(Desktop::waitUntil(
-                 [&] {
-                     const QImage shot = m_desktop.screenshot();
-                     for (int n = 1; n <= 10; ++n) {
-                         if (trackerBox(shot, area, n) != m_untickedBoxes[n - 1])
-                             return false;
-                     }
-                     return true;
-                 },
-                 LookTimeoutMs),
-             "the tracker of the new game shows ticks");
+    CHECK(expectUnticked(tracker, QStringLiteral("the tracker of the new game shows ticks")));
     QVERIFY(m_desktop.waitUntilActive(tracker));
     CHECK(closeWithAltF4(tracker, false, nullptr));
     QVERIFY2(m_desktop.waitUntilGone(tracker), "the tracker did not close");
