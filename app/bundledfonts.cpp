@@ -6,6 +6,11 @@
 
 void loadBundledFonts()
 {
+    // The system's Carlito is the same font, shared with other programs and
+    // read from disk only as needed: the copy carried in the program is for
+    // a system without it.
+    if (QFontDatabase::hasFamily(QStringLiteral("Carlito")))
+        return;
     const QDir fonts(QStringLiteral(":/fonts"));
     for (const QString &file : fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files))
         QFontDatabase::addApplicationFont(fonts.filePath(file));

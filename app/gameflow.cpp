@@ -31,7 +31,11 @@ public:
     {
         setObjectName(QStringLiteral("focusLoan"));
         from->installEventFilter(this);
-        QTimer::singleShot(WaitMs, this, &LendFocus::handBack);
+        // Should the window manager never report the activation. The timer
+        // is the loan's own, so it dies with it: play stays free of wake-ups.
+        m_fallback.setSingleShot(true);
+        connect(&m_fallback, &QTimer::timeout, this, &LendFocus::handBack);
+        m_fallback.start(WaitMs);
         from->activateWindow();
     }
 
@@ -49,12 +53,14 @@ private:
         if (m_handedBack)
             return;
         m_handedBack = true;
+        m_fallback.stop();
         if (m_to)
             m_to->activateWindow();
         deleteLater();
     }
 
     QPointer<QWidget> m_to;
+    QTimer m_fallback;
     bool m_handedBack = false;
 };
 

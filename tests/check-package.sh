@@ -25,7 +25,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Section)" = games ] || { echo "Section: $(field Section)"; fail=1; }
 [ -n "$(field Maintainer)" ] || { echo "no Maintainer"; fail=1; }
 [ -n "$(field Description)" ] || { echo "no Description"; fail=1; }
-for lib in libqt6widgets6 libqt6svg6 libqt6network6; do
+for lib in libqt6widgets6 libqt6svg6 libqt6network6 fonts-crosextra-carlito; do
   field Depends | grep -q "$lib" || { echo "Depends lacks $lib: $(field Depends)"; fail=1; }
 done
 

@@ -37,6 +37,22 @@ protected:
     }
 };
 
+// Counts the timer events the whole program receives while it lives.
+class TimerLog : public QObject
+{
+public:
+    TimerLog() { qApp->installEventFilter(this); }
+    int fired = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer)
+            ++fired;
+        return false;
+    }
+};
+
 class TestFlow : public QObject
 {
     Q_OBJECT
@@ -116,9 +132,13 @@ private Q_SLOTS:
         f.startPlayOnOwnBoard();
         QVERIFY(f.enemy()->isEnabled());
         QTRY_COMPARE(log.activated, QList<QObject *>({f.enemy(), f.own()}));
-        QTest::qWait(50);
+        // Play is quiet: nothing of the loan is left to wake the program,
+        // not even a fallback timer that would find nothing to do.
+        TimerLog timers;
+        QTest::qWait(1200);
         QCOMPARE(QApplication::activeWindow(), f.own());
         QCOMPARE(log.activated.size(), 2);
+        QCOMPARE(timers.fired, 0);
     }
 
     void sameCountryTwice()
