@@ -18,58 +18,73 @@
 
 namespace {
 
-// Gives `from` the focus and then hands it back to `to`, once the window
-// manager has activated `from`: asked for both at once, xfwm4 carries out
-// the first request last. Should `from` never become active, `to` gets the
-// focus back after a while anyway.
-class LendFocus : public QObject
+// Hands the focus back to `to` once the window manager has activated `from`:
+// asked for both at once, xfwm4 carries out the first request last. A loan
+// lasts `waitMs` at most: `from` not activated by then was never lent the
+// focus, and a later activation is the player's own.
+class FocusLoan : public QObject
 {
 public:
-    static constexpr int WaitMs = 1000;
-
-    LendFocus(QWidget *from, QWidget *to) : QObject(from), m_to(to)
+    FocusLoan(QWidget *from, QWidget *to, int waitMs) : QObject(from), m_to(to)
     {
         setObjectName(QStringLiteral("focusLoan"));
         from->installEventFilter(this);
-        // Should the window manager never report the activation. The timer
-        // is the loan's own, so it dies with it: play stays free of wake-ups.
-        m_fallback.setSingleShot(true);
-        connect(&m_fallback, &QTimer::timeout, this, &LendFocus::handBack);
-        m_fallback.start(WaitMs);
-        from->activateWindow();
+        // The timer is the loan's own, so it dies with it: play stays free
+        // of wake-ups.
+        m_expiry.setSingleShot(true);
+        connect(&m_expiry, &QTimer::timeout, this, &FocusLoan::end);
+        m_expiry.start(waitMs);
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (watched == parent() && event->type() == QEvent::WindowActivate)
-            QMetaObject::invokeMethod(this, &LendFocus::handBack, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &FocusLoan::handBack, Qt::QueuedConnection);
         return false;
     }
 
 private:
     void handBack()
     {
-        if (m_handedBack)
+        if (m_ended)
             return;
-        m_handedBack = true;
-        m_fallback.stop();
         if (m_to)
             m_to->activateWindow();
+        end();
+    }
+
+    void end()
+    {
+        m_ended = true;
+        m_expiry.stop();
+        parent()->removeEventFilter(this);
         deleteLater();
     }
 
     QPointer<QWidget> m_to;
-    QTimer m_fallback;
-    bool m_handedBack = false;
+    QTimer m_expiry;
+    bool m_ended = false;
 };
 
 // Raises `window` over `below` once `below` is really on screen: raised
-// sooner, the window manager would map `below` over it.
+// sooner, the window manager would map `below` over it. xfwm4 gives the
+// focus to a raised window, and only then gives it back to `active`; other
+// window managers leave the focus alone, and the loan soon ends, before the
+// player could click the raised window himself.
+void raiseOver(QWidget *window, QWidget *active)
+{
+    constexpr int RaiseLoanMs = 300;
+    if (active)
+        new FocusLoan(window, active, RaiseLoanMs);
+    window->raise();
+}
+
 class RaiseOnExpose : public QObject
 {
 public:
-    RaiseOnExpose(QWidget *window, QWindow *below) : QObject(below), m_window(window), m_below(below)
+    RaiseOnExpose(QWidget *window, QWindow *below, QWidget *active)
+        : QObject(below), m_window(window), m_below(below), m_active(active)
     {
         below->installEventFilter(this);
     }
@@ -79,7 +94,7 @@ protected:
     {
         if (watched == m_below && event->type() == QEvent::Expose && m_below->isExposed()) {
             if (m_window)
-                m_window->raise();
+                raiseOver(m_window, m_active);
             m_below->removeEventFilter(this);
             deleteLater();
         }
@@ -89,15 +104,16 @@ protected:
 private:
     QPointer<QWidget> m_window;
     QWindow *m_below;
+    QPointer<QWidget> m_active;
 };
 
-void raiseOnceExposed(QWidget *window, QWidget *below)
+void raiseOnceExposed(QWidget *window, QWidget *below, QWidget *active)
 {
     QWindow *handle = below->windowHandle();
     if (handle && handle->isExposed())
-        window->raise();
+        raiseOver(window, active);
     else if (handle)
-        new RaiseOnExpose(window, handle);
+        new RaiseOnExpose(window, handle, active);
 }
 
 } // namespace
@@ -259,9 +275,9 @@ void GameFlow::newGame(int ownCountry, int enemyCountry)
         tracker->readFlags();
 
     QWidget *enemy = show(WindowId::EnemyBoard);
+    QWidget *own = show(WindowId::OwnBoard);
     if (tracker && enemy) // it opens over the enemy board: keep it in sight
-        raiseOnceExposed(tracker, enemy);
-    show(WindowId::OwnBoard);
+        raiseOnceExposed(tracker, enemy, own);
     unload(WindowId::Country);
 }
 
@@ -272,7 +288,9 @@ void GameFlow::playStarted()
         return;
     enemy->setEnabled(true);
     // The enemy board takes the focus for a moment; the own board stays the active window.
-    new LendFocus(enemy, existing(WindowId::OwnBoard));
+    constexpr int ActivationLoanMs = 1000;
+    new FocusLoan(enemy, existing(WindowId::OwnBoard), ActivationLoanMs);
+    enemy->activateWindow();
 }
 
 void GameFlow::showCountryWindow()

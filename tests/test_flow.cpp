@@ -255,6 +255,35 @@ private Q_SLOTS:
         QCOMPARE(f.ended.count(), 0);
     }
 
+    void newGameWithTheTrackerOpen_data()
+    {
+        QTest::addColumn<int>("delayMs"); // from the raise to the tracker's activation
+        QTest::addColumn<bool>("ownBoardActive");
+        // xfwm4 gives the focus to a raised window: the own board takes it back.
+        QTest::newRow("window manager focuses the raised tracker") << 0 << true;
+        // The player's own click on the tracker, a moment later, stands.
+        QTest::newRow("player clicks the tracker") << 500 << false;
+    }
+
+    void newGameWithTheTrackerOpen()
+    {
+        QFETCH(int, delayMs);
+        QFETCH(bool, ownBoardActive);
+        Fixture f;
+        f.openCountry();
+        f.play();
+        auto *tracker = static_cast<SunkShipTracker *>(f.flow.show(WindowId::Tracker));
+        f.openCountry();
+        f.play(); // the tracker is raised over the fresh enemy board
+        QTRY_VERIFY(f.enemy()->windowHandle()->isExposed());
+        QCoreApplication::processEvents();
+        QTest::qWait(delayMs);
+        tracker->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), ownBoardActive ? static_cast<QWidget *>(f.own()) : tracker);
+        QTest::qWait(50);
+        QCOMPARE(QApplication::activeWindow(), ownBoardActive ? static_cast<QWidget *>(f.own()) : tracker);
+    }
+
     void volverAJugarWithTheCountryWindowOpenOnlyRaisesIt()
     {
         Fixture f;

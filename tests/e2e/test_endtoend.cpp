@@ -863,26 +863,20 @@ void EndToEnd::volverAJugarStartsAFreshGame()
     QVERIFY2(Desktop::waitUntil([&] { return !m_desktop.isMinimised(*country); }, 5000),
              "\"VOLVER A JUGAR\" left the country window minimised");
     QVERIFY2(m_desktop.waitUntilActive(*country), "the restored country window does not have the focus");
-    // Under xfwm4 the own board does not get the focus back after a new game
-    // with the tracker open; the steps with the tracker and the About box run
-    // under openbox only.
-    const bool openbox = qgetenv("ONDAMAR_E2E_WM") != "xfwm4";
     XWindow tracker = 0, about = 0;
-    if (openbox) {
-        CHECK(activateByTitleBar(m_enemy.window()));
-        CHECK(openTracker(m_enemy, &tracker));
-        m_desktop.minimise(tracker);
-        QVERIFY2(Desktop::waitUntil([&] { return m_desktop.isMinimised(tracker); }, 5000), "the tracker did not minimise");
-        CHECK(activateByTitleBar(m_enemy.window()));
-        m_desktop.click(m_enemy.firstMenuEntry()); // "Flota"
-        QVERIFY2(Desktop::waitUntil([&] { return !m_desktop.isMinimised(tracker); }, 5000),
-                 "\"Flota\" left the tracker minimised");
-        QVERIFY2(m_desktop.waitUntilActive(tracker), "the restored tracker does not have the focus");
+    CHECK(activateByTitleBar(m_enemy.window()));
+    CHECK(openTracker(m_enemy, &tracker));
+    m_desktop.minimise(tracker);
+    QVERIFY2(Desktop::waitUntil([&] { return m_desktop.isMinimised(tracker); }, 5000), "the tracker did not minimise");
+    CHECK(activateByTitleBar(m_enemy.window()));
+    m_desktop.click(m_enemy.firstMenuEntry()); // "Flota"
+    QVERIFY2(Desktop::waitUntil([&] { return !m_desktop.isMinimised(tracker); }, 5000),
+             "\"Flota\" left the tracker minimised");
+    QVERIFY2(m_desktop.waitUntilActive(tracker), "the restored tracker does not have the focus");
 
-        // The About box blocks only the own board: "¡JUGAR!" in the country
-        // window takes the board, and the box with it, away while it is open.
-        CHECK(openAboutBox(&about));
-    }
+    // The About box blocks only the own board: "¡JUGAR!" in the country
+    // window takes the board, and the box with it, away while it is open.
+    CHECK(openAboutBox(&about));
     m_desktop.activate(*country); // from the task bar: the tracker may cover its title bar
     QVERIFY2(m_desktop.waitUntilActive(*country), "the country window does not come to the front");
     // The lists start again at "México" and "Estados Unidos"; "¡JUGAR!" has the focus.
@@ -902,15 +896,15 @@ void EndToEnd::volverAJugarStartsAFreshGame()
     CHECK(expectBoard(OwnTitle, &m_own));
     CHECK(expectBoard(EnemyTitle, &m_enemy));
     CHECK(expectBoardsPlaced());
-    QVERIFY2(m_desktop.waitUntilActive(m_own.window()), "the own board is not the active window");
+    QVERIFY2(m_desktop.waitUntilActive(m_own.window()),
+             qPrintable(QStringLiteral("the own board is not the active window but \"%1\"")
+                            .arg(m_desktop.title(m_desktop.activeWindow()))));
     // The open tracker stays over the fresh enemy board, and shows the cleared flags.
-    if (openbox) {
-        CHECK(expectAbove(tracker, m_enemy.window()));
-        CHECK(expectUnticked(tracker, QStringLiteral("the open tracker kept the last game's ticks")));
-        CHECK(activateByTitleBar(tracker));
-        CHECK(closeWithAltF4(tracker, false, nullptr));
-        QVERIFY2(m_desktop.waitUntilGone(tracker), "the tracker did not close");
-    }
+    CHECK(expectAbove(tracker, m_enemy.window()));
+    CHECK(expectUnticked(tracker, QStringLiteral("the open tracker kept the last game's ticks")));
+    CHECK(activateByTitleBar(tracker));
+    CHECK(closeWithAltF4(tracker, false, nullptr));
+    QVERIFY2(m_desktop.waitUntilGone(tracker), "the tracker did not close");
     CHECK(expectHeader(m_own, QStringLiteral("own board"), OwnCaption, Mexico));
     CHECK(expectHeader(m_enemy, QStringLiteral("enemy board"), EnemyCaption, {}));
     CHECK(expectAllSea(m_enemy, QStringLiteral("fresh enemy board")));
