@@ -69,12 +69,13 @@ private:
 
 // Raises `window` over `below` once `below` is really on screen: raised
 // sooner, the window manager would map `below` over it. xfwm4 gives the
-// focus to a raised window, and only then gives it back to `active`; other
-// window managers leave the focus alone, and the loan soon ends, before the
-// player could click the raised window himself.
+// focus to a raised window as it carries out the raise (within milliseconds),
+// and only then gives it back to `active`. Other window managers leave the
+// focus alone: the loan ends long before a player could click the raised
+// window himself, which must then keep the focus.
 void raiseOver(QWidget *window, QWidget *active)
 {
-    constexpr int RaiseLoanMs = 300;
+    constexpr int RaiseLoanMs = 150;
     if (active)
         new FocusLoan(window, active, RaiseLoanMs);
     window->raise();
