@@ -78,12 +78,14 @@ private Q_SLOTS:
     void boardsStandSideBySideOnTheCountryWindowsMonitor();
     void movedWindowTakesTheMonitorsScale_data();
     void movedWindowTakesTheMonitorsScale();
+    void newGameFollowsTheCountryWindowToItsMonitor();
     void closeQuestionEndsTheProgramCleanly();
 
     void cleanupTestCase();
 
 private:
     QRect frameOf(XWindow window) const;
+    QString expectBoardsSideBySide(const QRect &monitor, int scale) const;
     QString expectBoardDrawn(XWindow window, int scale) const;
     QString expectTrackerDrawn(XWindow window, int scale) const;
 
@@ -218,24 +220,34 @@ void TwoMonitors::countryWindowOpensOnThePrimaryMonitor()
     QVERIFY2(m_desktop.waitUntilGone(*country), "the country window stayed after \"¡JUGAR!\"");
 }
 
-void TwoMonitors::boardsStandSideBySideOnTheCountryWindowsMonitor()
+// Both boards on the monitor, own first, tops level, at the monitor's scale.
+QString TwoMonitors::expectBoardsSideBySide(const QRect &monitor, int scale) const
 {
     const auto own = m_desktop.waitFor(OwnTitle), enemy = m_desktop.waitFor(EnemyTitle);
-    QVERIFY2(own && enemy, "the boards did not appear");
+    if (!own || !enemy)
+        return QStringLiteral("the boards did not appear");
     const QRect ownFrame = frameOf(*own), enemyFrame = frameOf(*enemy);
     const QString boards = QStringLiteral("own board %1, enemy board %2").arg(where(ownFrame), where(enemyFrame));
-    QVERIFY2(RightMonitor.contains(ownFrame) && RightMonitor.contains(enemyFrame),
-             qPrintable(QStringLiteral("the boards are not on the country window's monitor %1: %2")
-                            .arg(where(RightMonitor), boards)));
-    QVERIFY2(ownFrame.right() < enemyFrame.left() && ownFrame.top() == enemyFrame.top(),
-             qPrintable(QStringLiteral("the boards do not stand side by side, own first: ") + boards));
+    if (!monitor.contains(ownFrame) || !monitor.contains(enemyFrame))
+        return QStringLiteral("the boards are not on the country window's monitor %1: %2").arg(where(monitor), boards);
+    if (ownFrame.right() >= enemyFrame.left() || ownFrame.top() != enemyFrame.top())
+        return QStringLiteral("the boards do not stand side by side, own first: ") + boards;
+    const int width = Twips::size(BoardLayout::Client.width(), BoardLayout::Client.height()).width() * scale;
+    for (XWindow board : {*own, *enemy}) {
+        const QSize client = m_desktop.clientRect(board).size();
+        if (client.width() != width || client.height() % scale != 0)
+            return QStringLiteral("\"%1\" is %2, expected %3 px wide at scale %4")
+                .arg(m_desktop.title(board), sizeName(client)).arg(width).arg(scale);
+    }
+    return {};
+}
 
-    const QSize ownClient = m_desktop.clientRect(*own).size();
-    const int width = Twips::size(BoardLayout::Client.width(), BoardLayout::Client.height()).width();
-    QVERIFY2(ownClient.width() == width * RightScale && ownClient.height() % RightScale == 0,
-             qPrintable(QStringLiteral("the own board is %1, expected %2 px wide at scale %3")
-                            .arg(sizeName(ownClient)).arg(width * RightScale).arg(RightScale)));
-    m_ownSize = ownClient / RightScale;
+void TwoMonitors::boardsStandSideBySideOnTheCountryWindowsMonitor()
+{
+    CHECK(expectBoardsSideBySide(RightMonitor, RightScale));
+    const auto own = m_desktop.find(OwnTitle);
+    QVERIFY(own);
+    m_ownSize = m_desktop.clientRect(*own).size() / RightScale;
 
     // The instructions give way to the grid, so that the whole board is drawn.
     const BoardOnScreen board(*own, m_desktop.clientRect(*own), RightScale);
@@ -290,16 +302,69 @@ void TwoMonitors::movedWindowTakesTheMonitorsScale()
     CHECK(isBoard ? expectBoardDrawn(window, scale) : expectTrackerDrawn(window, scale));
 }
 
+// Dragged to the other monitor, the country window takes the next game's
+// boards there with it.
+void TwoMonitors::newGameFollowsTheCountryWindowToItsMonitor()
+{
+    const auto ownWindow = m_desktop.find(OwnTitle), enemyWindow = m_desktop.find(EnemyTitle);
+    QVERIFY(ownWindow && enemyWindow);
+    const BoardOnScreen own(*ownWindow, m_desktop.clientRect(*ownWindow), RightScale);
+    const BoardOnScreen enemy(*enemyWindow, m_desktop.clientRect(*enemyWindow), RightScale);
+    m_desktop.activate(m_tracker);
+    m_desktop.keys({QStringLiteral("alt+F4")});
+    QVERIFY2(m_desktop.waitUntilGone(m_tracker), "the tracker did not close");
+
+    // A fleet in rows A, C, E, G and I, so that play can start.
+    for (const auto &[row, length] : {std::pair{0, 5}, {2, 4}, {4, 3}, {6, 3}, {8, 2}}) {
+        for (int column = 1; column <= length; ++column)
+            m_desktop.click(own.cellCentre(row, column));
+    }
+    int dark = 0;
+    const QRect ownButton = own.gameButton().adjusted(3, 3, -3, -3);
+    QVERIFY2(Desktop::waitUntil([&] { return (dark = darkPixels(m_desktop.screenshot(), ownButton)) > 20; }, SettleMs),
+             "\"JUGAR\" is not enabled after seventeen ship cells");
+    m_desktop.click(own.gameButton().center());
+    const QRect enemyButton = enemy.gameButton().adjusted(3, 3, -3, -3);
+    QVERIFY2(Desktop::waitUntil([&] { return (dark = darkPixels(m_desktop.screenshot(), enemyButton)) > 20; }, SettleMs),
+             "\"VOLVER A JUGAR\" is not enabled after \"JUGAR\"");
+    m_desktop.click(enemy.gameButton().center());
+
+    const auto country = m_desktop.waitFor(CountryTitle, 5000);
+    QVERIFY2(country, "\"VOLVER A JUGAR\" did not show the country window");
+    m_desktop.moveWindow(*country, LeftMonitor.topLeft() + QPoint(100, 50));
+    const QSize size = Twips::size(4230, 3510) * LeftScale;
+    QVERIFY2(Desktop::waitUntil([&] { return m_desktop.clientRect(*country).size() == size; }, SettleMs),
+             qPrintable(QStringLiteral("the country window moved to 100 % is %1, expected %2")
+                            .arg(where(m_desktop.clientRect(*country)), sizeName(size))));
+    m_desktop.activate(*country);
+    m_desktop.keys({QStringLiteral("Return")});
+    QVERIFY2(m_desktop.waitUntilGone(*country), "the country window stayed after \"¡JUGAR!\"");
+    QVERIFY2(Desktop::waitUntil([&] { return !m_desktop.windows().contains(*ownWindow); }, SettleMs),
+             "the old own board stayed");
+    CHECK(expectBoardsSideBySide(LeftMonitor, LeftScale));
+
+    // The tracker, closed meanwhile, opens there too.
+    const auto newOwn = m_desktop.find(OwnTitle);
+    QVERIFY(newOwn);
+    m_desktop.click(BoardOnScreen(*newOwn, m_desktop.clientRect(*newOwn), LeftScale).firstMenuEntry()); // "Flota"
+    const auto tracker = m_desktop.waitFor(TrackerTitle, 5000);
+    QVERIFY2(tracker, "\"Flota\" did not show \"BARCOS Y NAVES\"");
+    QVERIFY2(LeftMonitor.contains(frameOf(*tracker)),
+             qPrintable(QStringLiteral("the tracker %1 is not on the boards' monitor").arg(where(frameOf(*tracker)))));
+    CHECK(expectTrackerDrawn(*tracker, LeftScale));
+}
+
 // The close question shows on the own board's monitor; Yes ends the program.
 void TwoMonitors::closeQuestionEndsTheProgramCleanly()
 {
     const auto own = m_desktop.find(OwnTitle);
     QVERIFY(own);
+    const QRect monitor = LeftMonitor.contains(frameOf(*own)) ? LeftMonitor : RightMonitor;
     m_desktop.activate(*own);
     m_desktop.keys({QStringLiteral("alt+F4")});
     const auto question = m_desktop.waitFor(MessageTitle, 5000);
     QVERIFY2(question, "no close question after Alt+F4 on the own board");
-    QVERIFY2(RightMonitor.contains(frameOf(*question)),
+    QVERIFY2(monitor.contains(frameOf(*question)),
              qPrintable(QStringLiteral("the close question %1 is not on the own board's monitor")
                             .arg(where(frameOf(*question)))));
     QVERIFY2(m_desktop.waitUntilActive(*question), "the close question does not have the focus");
