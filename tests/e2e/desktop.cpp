@@ -2,6 +2,7 @@
 #include "desktop.h"
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPixmap>
 #include <QProcess>
 #include <QRegularExpression>
@@ -114,6 +115,12 @@ void Desktop::activate(XWindow window) const
     run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window)});
 }
 
+void Desktop::moveWindow(XWindow window, QPoint to) const
+{
+    run(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), QStringLiteral("--sync"), QString::number(window),
+                                    QString::number(to.x()), QString::number(to.y())});
+}
+
 void Desktop::click(QPoint at, int button) const
 {
     run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
@@ -133,7 +140,18 @@ void Desktop::keys(const QStringList &names) const
 
 QImage Desktop::screenshot() const
 {
-    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    if (screens.size() == 1)
+        return screens.first()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    // A screen's grab shows that screen alone.
+    const QRect desk = screens.first()->virtualGeometry();
+    QImage shot(desk.right() + 1, desk.bottom() + 1, QImage::Format_RGB32);
+    shot.fill(Qt::black);
+    QPainter painter(&shot);
+    for (QScreen *screen : screens)
+        painter.drawImage(screen->geometry().topLeft(), screen->grabWindow(0).toImage());
+    painter.end();
+    return shot;
 }
 
 bool Desktop::waitUntil(const std::function<bool()> &done, int timeoutMs)

@@ -39,12 +39,15 @@ public:
     // Asks the window manager to activate the window, and waits until it has.
     void activate(XWindow window) const;
 
+    // Moves the window, as the player drags it by its title bar.
+    void moveWindow(XWindow window, QPoint to) const;
+
     void click(QPoint at, int button = 1) const;
     void moveTo(QPoint at) const;
     // Key names as xdotool knows them ("Tab", "Return", "alt+F4").
     void keys(const QStringList &names) const;
 
-    // Needs a QGuiApplication.
+    // Every monitor at its place on the root window. Needs a QGuiApplication.
     QImage screenshot() const;
 
     // Polls `done` until it holds or the time is up; true when it held.

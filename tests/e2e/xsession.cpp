@@ -20,6 +20,7 @@ namespace {
 
 constexpr int ServerStartMs = 20000;
 constexpr int WindowManagerStartMs = 15000;
+constexpr int ToolTimeoutMs = 10000;
 
 bool exitedWith(pid_t pid, int *status)
 {
@@ -39,6 +40,11 @@ QString describe(int status)
 
 XSession::XSession(QSize screenSize, WindowManager windowManager)
     : m_screenSize(screenSize), m_windowManagerKind(windowManager)
+{
+}
+
+XSession::XSession(QList<Monitor> monitors, WindowManager windowManager)
+    : m_monitors(std::move(monitors)), m_windowManagerKind(windowManager)
 {
 }
 
@@ -96,7 +102,10 @@ QString XSession::logTail(const QString &logName) const
     QFile log(m_dir.filePath(logName));
     if (!log.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray text = log.readAll().trimmed();
+    QByteArray text = log.readAll().trimmed();
+    // Xorg ends its log with advice; the cause comes first.
+    if (const qsizetype fatal = text.indexOf("Fatal server error"); fatal >= 0)
+        return QString::fromLocal8Bit(text.mid(fatal, 600));
     return QString::fromLocal8Bit(text.right(600));
 }
 
@@ -106,17 +115,53 @@ bool XSession::startServer(QString *error)
         *error = QStringLiteral("cannot create a temporary directory: %1").arg(m_dir.errorString());
         return false;
     }
+    if (m_monitors.isEmpty()) {
+        const QByteArray screen = QStringLiteral("%1x%2x24").arg(m_screenSize.width()).arg(m_screenSize.height()).toLatin1();
+        if (!startDisplay("Xvfb", {"Xvfb", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, error))
+            return false;
+    } else {
+        const QByteArray config = writeXorgConfig(error);
+        if (config.isEmpty())
+            return false;
+        // Its log in the run's folder, not in /var/log; -sharevts and
+        // -novtswitch, as Xorg run by root would otherwise take a virtual
+        // terminal and switch the console to it.
+        const QByteArray log = QFile::encodeName(m_dir.filePath(QStringLiteral("xorg-server.log")));
+        if (!startDisplay("Xorg", {"Xorg", "-config", config, "-logfile", log, "-sharevts", "-novtswitch",
+                                   "-nolisten", "tcp", "-noreset"},
+                          error))
+            return false;
+        if (!arrangeMonitors(error))
+            return false;
+    }
+
+    // The run's own XDG directories: Qt finds its runtime directory as on a
+    // desktop, and openbox takes its stock configuration, not a user's.
+    const QString runtime = m_dir.filePath(QStringLiteral("runtime"));
+    const QString config = m_dir.filePath(QStringLiteral("config"));
+    QDir().mkpath(runtime);
+    QDir().mkpath(config);
+    chmod(QFile::encodeName(runtime).constData(), 0700);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+    return true;
+}
+
+bool XSession::startDisplay(const QByteArray &serverName, const QByteArrayList &command, QString *error)
+{
+    const QString logName = QString::fromLatin1(serverName.toLower()) + QStringLiteral(".log");
     int numberPipe[2];
     if (pipe2(numberPipe, O_CLOEXEC) != 0) {
         *error = QStringLiteral("cannot create a pipe: %1").arg(qt_error_string(errno));
         return false;
     }
-    // -displayfd: Xvfb takes the first free display number itself and writes
-    // it to the pipe once it accepts connections, so parallel runs never clash.
-    const QByteArray screen = QStringLiteral("%1x%2x24").arg(m_screenSize.width()).arg(m_screenSize.height()).toLatin1();
-    m_server = spawn({"Xvfb", "-displayfd", QByteArray::number(numberPipe[1]), "-screen", "0", screen,
-                      "-nolisten", "tcp", "-noreset"},
-                     QStringLiteral("xvfb.log"), numberPipe[1]);
+    // -displayfd: the server takes the first free display number itself and
+    // writes it to the pipe once it accepts connections, so parallel runs
+    // never clash.
+    QByteArrayList withDisplayFd = command;
+    withDisplayFd.insert(1, "-displayfd");
+    withDisplayFd.insert(2, QByteArray::number(numberPipe[1]));
+    m_server = spawn(withDisplayFd, logName, numberPipe[1]);
     close(numberPipe[1]);
     if (m_server < 0) {
         close(numberPipe[0]);
@@ -138,7 +183,7 @@ bool XSession::startServer(QString *error)
         char buffer[32];
         const ssize_t n = read(numberPipe[0], buffer, sizeof buffer);
         if (n <= 0)
-            break; // Xvfb went away
+            break; // the server went away
         number.append(buffer, n);
     }
     close(numberPipe[0]);
@@ -146,34 +191,126 @@ bool XSession::startServer(QString *error)
     bool isNumber = false;
     const int displayNumber = number.trimmed().toInt(&isNumber);
     if (!number.contains('\n') || !isNumber) {
+        const QString name = QString::fromLatin1(serverName);
         int status = 0;
         if (exitedWith(m_server, &status)) {
             m_server = 0;
             if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
-                *error = QStringLiteral("Xvfb is not installed (tools/install-deps installs it)");
+                *error = QStringLiteral("%1 is not installed (tools/install-deps installs it)").arg(name);
             else
-                *error = QStringLiteral("Xvfb stopped (%1): %2").arg(describe(status), logTail(QStringLiteral("xvfb.log")));
+                *error = QStringLiteral("%1 stopped (%2): %3").arg(name, describe(status), logTail(logName));
         } else {
-            *error = QStringLiteral("Xvfb named no display within %1 s: %2")
-                         .arg(ServerStartMs / 1000)
-                         .arg(logTail(QStringLiteral("xvfb.log")));
+            *error = QStringLiteral("%1 named no display within %2 s: %3")
+                         .arg(name).arg(ServerStartMs / 1000).arg(logTail(logName));
             stop(m_server);
         }
         return false;
     }
-
     m_display = QStringLiteral(":%1").arg(displayNumber);
     qputenv("DISPLAY", m_display.toLatin1());
-    // The run's own XDG directories: Qt finds its runtime directory as on a
-    // desktop, and openbox takes its stock configuration, not a user's.
-    const QString runtime = m_dir.filePath(QStringLiteral("runtime"));
-    const QString config = m_dir.filePath(QStringLiteral("config"));
-    QDir().mkpath(runtime);
-    QDir().mkpath(config);
-    chmod(QFile::encodeName(runtime).constData(), 0700);
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
     return true;
+}
+
+// The dummy driver's screen, as large as the monitors together.
+QByteArray XSession::writeXorgConfig(QString *error) const
+{
+    QRect desk;
+    for (const Monitor &monitor : m_monitors)
+        desk |= monitor.geometry;
+    const QString path = m_dir.filePath(QStringLiteral("xorg.conf"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+        return {};
+    }
+    // No input devices of the machine: the test's pointer and keys come
+    // through the XTEST extension.
+    file.write(QStringLiteral(R"(Section "ServerFlags"
+    Option "AutoAddDevices" "false"
+    Option "AutoEnableDevices" "false"
+    Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+    Identifier "card"
+    Driver "dummy"
+    VideoRam 256000
+EndSection
+Section "Monitor"
+    Identifier "monitor"
+    HorizSync 5.0-1000.0
+    VertRefresh 5.0-200.0
+EndSection
+Section "Screen"
+    Identifier "screen"
+    Device "card"
+    Monitor "monitor"
+    DefaultDepth 24
+    SubSection "Display"
+        Depth 24
+        Virtual %1 %2
+    EndSubSection
+EndSection
+)").arg(desk.right() + 1).arg(desk.bottom() + 1).toLatin1());
+    return QFile::encodeName(path);
+}
+
+// One output of the dummy driver for each monitor, with a mode of the
+// monitor's size, at the monitor's place.
+bool XSession::arrangeMonitors(QString *error)
+{
+    QRect desk;
+    for (const Monitor &monitor : m_monitors)
+        desk |= monitor.geometry;
+    QByteArrayList layout{"xrandr", "--fb", QStringLiteral("%1x%2").arg(desk.right() + 1).arg(desk.bottom() + 1).toLatin1()};
+    for (int i = 0; i < m_monitors.size(); ++i) {
+        const QRect r = m_monitors[i].geometry;
+        const QByteArray output = outputName(i).toLatin1();
+        const QByteArray mode = "ondamar" + QByteArray::number(i);
+        // Blanking just wide enough for a valid mode at 60 Hz.
+        const int width = r.width(), height = r.height();
+        const QByteArray clock = QByteArray::number((width + 24) * (height + 3) * 60 / 1e6, 'f', 2);
+        QByteArrayList newMode{"xrandr", "--newmode", mode, clock};
+        for (int x : {width, width + 8, width + 16, width + 24})
+            newMode << QByteArray::number(x);
+        for (int y : {height, height + 1, height + 2, height + 3})
+            newMode << QByteArray::number(y);
+        if (!runTool(newMode, error) || !runTool({"xrandr", "--addmode", output, mode}, error))
+            return false;
+        layout << "--output" << output << "--mode" << mode << "--pos"
+               << QStringLiteral("%1x%2").arg(r.x()).arg(r.y()).toLatin1();
+        if (m_monitors[i].primary)
+            layout << "--primary";
+    }
+    return runTool(layout, error);
+}
+
+bool XSession::runTool(const QByteArrayList &command, QString *error)
+{
+    const QString logName = QStringLiteral("tool.log");
+    const QString name = QString::fromLatin1(command.join(' '));
+    pid_t pid = spawn(command, logName);
+    if (pid < 0) {
+        *error = QStringLiteral("cannot fork: %1").arg(qt_error_string(errno));
+        return false;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    int status = 0;
+    while (!exitedWith(pid, &status)) {
+        if (clock.elapsed() > ToolTimeoutMs) {
+            stop(pid);
+            *error = QStringLiteral("%1 did not finish within %2 s").arg(name).arg(ToolTimeoutMs / 1000);
+            return false;
+        }
+        QThread::msleep(10);
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        return true;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
+        *error = QStringLiteral("%1 is not installed (tools/install-deps installs it)").arg(QString::fromLatin1(command.first()));
+    else
+        *error = QStringLiteral("%1 failed (%2): %3").arg(name, describe(status), logTail(logName));
+    return false;
 }
 
 bool XSession::startWindowManager(QString *error)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include <QByteArrayList>
+#include <QList>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QTemporaryDir>
@@ -10,19 +12,32 @@
 // Xvfb on a display number that no other server holds, with a window manager
 // (openbox, or xfwm4 with its thicker frames), so that close requests reach
 // the program as they do on a desktop.
+//
+// Xvfb shows one monitor only. For several, the session runs Xorg with its
+// dummy video driver instead, whose RandR outputs DUMMY0, DUMMY1, ... become
+// the monitors, each with its own place and size, as on a real desk.
 class XSession
 {
 public:
     enum class WindowManager { Openbox, Xfwm4 };
+    struct Monitor {
+        QRect geometry; // on the root window
+        bool primary = false;
+    };
 
     explicit XSession(QSize screenSize, WindowManager windowManager = WindowManager::Openbox);
+    explicit XSession(QList<Monitor> monitors, WindowManager windowManager = WindowManager::Openbox);
     ~XSession();
     XSession(const XSession &) = delete;
     XSession &operator=(const XSession &) = delete;
 
-    // Starts Xvfb and points this process's DISPLAY at it. Must run before
-    // any Qt GUI object exists. False, with the reason, when no server starts.
+    // Starts the X server (with its monitors in place) and points this
+    // process's DISPLAY at it. Must run before any Qt GUI object exists.
+    // False, with the reason, when no server starts.
     bool startServer(QString *error);
+
+    // The RandR output that shows monitor `index` of the constructor's list.
+    static QString outputName(int index) { return QStringLiteral("DUMMY%1").arg(index); }
 
     // Starts the window manager and waits until it manages the screen (needs a Qt
     // application object, for the tool that asks).
@@ -33,11 +48,16 @@ public:
     QString workDir() const { return m_dir.path(); }
 
 private:
+    bool startDisplay(const QByteArray &serverName, const QByteArrayList &command, QString *error);
+    bool arrangeMonitors(QString *error);
+    QByteArray writeXorgConfig(QString *error) const;
+    bool runTool(const QByteArrayList &command, QString *error);
     pid_t spawn(const QByteArrayList &command, const QString &logName, int keepOpenFd = -1);
     static void stop(pid_t &pid);
     QString logTail(const QString &logName) const;
 
     QSize m_screenSize;
+    QList<Monitor> m_monitors;
     WindowManager m_windowManagerKind;
     QTemporaryDir m_dir;
     QString m_display;
