@@ -10,6 +10,7 @@
 
 #include "app/helpservices.h"
 #include "ui/pictures.h"
+#include "ui/placement.h"
 
 #include <QCloseEvent>
 #include <QWindow>
@@ -67,54 +68,57 @@ private:
     bool m_ended = false;
 };
 
-// Raises `window` over `below` once `below` is really on screen: raised
-// sooner, the window manager would map `below` over it. xfwm4 gives the
-// focus to a raised window as it carries out the raise (within milliseconds),
-// and only then gives it back to `active`. Other window managers leave the
-// focus alone: the loan ends long before a player could click the raised
-// window himself, which must then keep the focus.
-void raiseOver(QWidget *window, QWidget *active)
+// Raises the tracker over the enemy board once the board is really on
+// screen: raised sooner, the window manager would map the board over it. The
+// boards of a new game may open on another screen: the tracker follows them.
+// xfwm4 gives the focus to a raised window as it carries out the raise
+// (within milliseconds), and only then gives it back to `active`. Other
+// window managers leave the focus alone: the loan ends long before a player
+// could click the tracker himself, which must then keep the focus.
+void bringTrackerOver(QWidget *tracker, QWindow *board, QWidget *active)
 {
     constexpr int RaiseLoanMs = 150;
+    if (tracker->screen() != board->screen())
+        placeTracker(tracker);
     if (active)
-        new FocusLoan(window, active, RaiseLoanMs);
-    window->raise();
+        new FocusLoan(tracker, active, RaiseLoanMs);
+    tracker->raise();
 }
 
-class RaiseOnExpose : public QObject
+class TrackerOverOnExpose : public QObject
 {
 public:
-    RaiseOnExpose(QWidget *window, QWindow *below, QWidget *active)
-        : QObject(below), m_window(window), m_below(below), m_active(active)
+    TrackerOverOnExpose(QWidget *tracker, QWindow *board, QWidget *active)
+        : QObject(board), m_tracker(tracker), m_board(board), m_active(active)
     {
-        below->installEventFilter(this);
+        board->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_below && event->type() == QEvent::Expose && m_below->isExposed()) {
-            if (m_window)
-                raiseOver(m_window, m_active);
-            m_below->removeEventFilter(this);
+        if (watched == m_board && event->type() == QEvent::Expose && m_board->isExposed()) {
+            if (m_tracker)
+                bringTrackerOver(m_tracker, m_board, m_active);
+            m_board->removeEventFilter(this);
             deleteLater();
         }
         return false;
     }
 
 private:
-    QPointer<QWidget> m_window;
-    QWindow *m_below;
+    QPointer<QWidget> m_tracker;
+    QWindow *m_board;
     QPointer<QWidget> m_active;
 };
 
-void raiseOnceExposed(QWidget *window, QWidget *below, QWidget *active)
+void keepTrackerOver(QWidget *tracker, QWidget *board, QWidget *active)
 {
-    QWindow *handle = below->windowHandle();
+    QWindow *handle = board->windowHandle();
     if (handle && handle->isExposed())
-        raiseOver(window, active);
+        bringTrackerOver(tracker, handle, active);
     else if (handle)
-        new RaiseOnExpose(window, handle, active);
+        new TrackerOverOnExpose(tracker, handle, active);
 }
 
 } // namespace
@@ -278,7 +282,7 @@ void GameFlow::newGame(int ownCountry, int enemyCountry)
     QWidget *enemy = show(WindowId::EnemyBoard);
     QWidget *own = show(WindowId::OwnBoard);
     if (tracker && enemy) // it opens over the enemy board: keep it in sight
-        raiseOnceExposed(tracker, enemy, own);
+        keepTrackerOver(tracker, enemy, own);
     unload(WindowId::Country);
 }
 

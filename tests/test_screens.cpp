@@ -16,6 +16,7 @@ private Q_SLOTS:
     void initTestCase();
     void boardsOpenWhereTheCountryWindowIs_data();
     void boardsOpenWhereTheCountryWindowIs();
+    void openTrackerFollowsTheBoardsOfANewGame();
 };
 
 void TestScreens::initTestCase()
@@ -66,6 +67,32 @@ void TestScreens::boardsOpenWhereTheCountryWindowIs()
     QWidget *again = game.flow.existing(WindowId::Country);
     QVERIFY(again && again->isVisible());
     QVERIFY(area.contains(again->frameGeometry()));
+}
+
+void TestScreens::openTrackerFollowsTheBoardsOfANewGame()
+{
+    // A game on the primary screen with the tracker open; the next one is
+    // started from the small screen.
+    const QRect small = QGuiApplication::screens().at(1)->availableGeometry();
+    Game game;
+    auto *country = static_cast<CountryWindow *>(game.flow.show(WindowId::Country));
+    QTest::mouseClick(country->playButton(), Qt::LeftButton);
+    flushDeletes();
+    QWidget *tracker = game.flow.show(WindowId::Tracker);
+    QCOMPARE(tracker->screen(), QGuiApplication::primaryScreen());
+
+    country = static_cast<CountryWindow *>(game.flow.show(WindowId::Country));
+    country->move(small.center() - QPoint(country->width() / 2, country->height() / 2));
+    country->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(country));
+    QTest::mouseClick(country->playButton(), Qt::LeftButton);
+    flushDeletes();
+
+    QWidget *enemy = game.flow.existing(WindowId::EnemyBoard);
+    QVERIFY(enemy && small.contains(enemy->frameGeometry()));
+    QCOMPARE(game.flow.existing(WindowId::Tracker), tracker);
+    QTRY_VERIFY2(small.contains(tracker->frameGeometry()), qPrintable(QDebug::toString(tracker->frameGeometry())));
+    QVERIFY(enemy->frameGeometry().intersects(tracker->frameGeometry()));
 }
 
 QTEST_MAIN(TestScreens)

@@ -327,6 +327,10 @@ void TwoMonitors::newGameFollowsTheCountryWindowToItsMonitor()
     const QRect enemyButton = enemy.gameButton().adjusted(3, 3, -3, -3);
     QVERIFY2(Desktop::waitUntil([&] { return (dark = darkPixels(m_desktop.screenshot(), enemyButton)) > 20; }, SettleMs),
              "\"VOLVER A JUGAR\" is not enabled after \"JUGAR\"");
+    // The tracker open again, over the enemy board, for the new game.
+    m_desktop.click(enemy.firstMenuEntry()); // "Flota"
+    const auto tracker = m_desktop.waitFor(TrackerTitle, 5000);
+    QVERIFY2(tracker, "\"Flota\" did not show \"BARCOS Y NAVES\"");
     m_desktop.click(enemy.gameButton().center());
 
     const auto country = m_desktop.waitFor(CountryTitle, 5000);
@@ -343,14 +347,12 @@ void TwoMonitors::newGameFollowsTheCountryWindowToItsMonitor()
              "the old own board stayed");
     CHECK(expectBoardsSideBySide(LeftMonitor, LeftScale));
 
-    // The tracker, closed meanwhile, opens there too.
-    const auto newOwn = m_desktop.find(OwnTitle);
-    QVERIFY(newOwn);
-    m_desktop.click(BoardOnScreen(*newOwn, m_desktop.clientRect(*newOwn), LeftScale).firstMenuEntry()); // "Flota"
-    const auto tracker = m_desktop.waitFor(TrackerTitle, 5000);
-    QVERIFY2(tracker, "\"Flota\" did not show \"BARCOS Y NAVES\"");
-    QVERIFY2(LeftMonitor.contains(frameOf(*tracker)),
+    // The open tracker follows the boards there, over the enemy board.
+    const auto newEnemy = m_desktop.find(EnemyTitle);
+    QVERIFY(newEnemy);
+    QVERIFY2(Desktop::waitUntil([&] { return LeftMonitor.contains(frameOf(*tracker)); }, SettleMs),
              qPrintable(QStringLiteral("the tracker %1 is not on the boards' monitor").arg(where(frameOf(*tracker)))));
+    QVERIFY2(frameOf(*tracker).intersects(frameOf(*newEnemy)), "the tracker is not over the enemy board");
     CHECK(expectTrackerDrawn(*tracker, LeftScale));
 }
 
