@@ -8,6 +8,7 @@
 #include "boardonscreen.h"
 #include "desktop.h"
 #include "menulook.h"
+#include "e2erun.h"
 #include "xsession.h"
 
 #include <QDir>
@@ -975,43 +976,14 @@ void EndToEnd::salirWithTheAboutBoxOpenEndsCleanly()
 
 void EndToEnd::cleanupTestCase()
 {
-    if (m_program.state() != QProcess::NotRunning) {
-        m_program.kill();
-        m_program.waitForFinished(5000);
-    }
-    // The program reports nothing in normal use: any line from it is a fault.
-    const QString output = QString::fromLocal8Bit(m_program.readAllStandardError()).trimmed();
+    const QString output = stderrOfEndedProgram(m_program);
     QVERIFY2(output.isEmpty(), qPrintable(QStringLiteral("the program wrote to stderr:\n") + output));
 }
 
 int main(int argc, char *argv[])
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s PROGRAM [Qt Test options]\n", argv[0]);
-        return 2;
-    }
-    const QString program = QString::fromLocal8Bit(argv[1]);
-    std::vector<char *> arguments{argv[0]};
-    for (int i = 2; i < argc; ++i)
-        arguments.push_back(argv[i]);
-    int count = int(arguments.size());
-
     XSession session(screenSize(), windowManager());
-    QString error;
-    if (!session.startServer(&error)) {
-        std::fprintf(stderr, "FAIL! the end-to-end test needs an X server, and none could start: %s\n",
-                     qPrintable(error));
-        return 1;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(count, arguments.data());
-    if (!session.startWindowManager(&error)) {
-        std::fprintf(stderr, "FAIL! the end-to-end test needs a window manager, and none could start: %s\n",
-                     qPrintable(error));
-        return 1;
-    }
-    EndToEnd test(program);
-    return QTest::qExec(&test, count, arguments.data());
+    return runEndToEnd<EndToEnd>(argc, argv, session, "end-to-end", "an X server");
 }
 
 #include "test_endtoend.moc"
