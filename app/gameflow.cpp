@@ -21,8 +21,8 @@ namespace {
 
 // Hands the focus back to `to` once the window manager has activated `from`:
 // asked for both at once, xfwm4 carries out the first request last. A loan
-// lasts `waitMs` at most: `from` not activated by then was never lent the
-// focus, and a later activation is the player's own.
+// lasts `waitMs` at most: then `to` is asked for the focus once more, and a
+// later activation of `from` is the player's own.
 class FocusLoan : public QObject
 {
 public:
@@ -33,7 +33,7 @@ public:
         // The timer is the loan's own, so it dies with it: play stays free
         // of wake-ups.
         m_expiry.setSingleShot(true);
-        connect(&m_expiry, &QTimer::timeout, this, &FocusLoan::end);
+        connect(&m_expiry, &QTimer::timeout, this, &FocusLoan::handBack);
         m_expiry.start(waitMs);
     }
 

@@ -3,14 +3,42 @@
 // What every end-to-end test does around its steps: the program under test
 // named by the first argument, an X session started before Qt, and the
 // program's standard error read once it has ended.
+#include "desktop.h"
 #include "xsession.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTest>
 
+#include <csignal>
 #include <cstdio>
+#include <sys/prctl.h>
 #include <vector>
+
+// Starts the program on the session's display with `environment` (the xcb
+// platform added), ended with the test if the test dies; the desktop then
+// watches its windows. Empty, or what went wrong.
+inline QString startProgram(QProcess &program, QProcessEnvironment environment, Desktop &desktop)
+{
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    program.setProcessEnvironment(environment);
+    program.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    program.start();
+    if (!program.waitForStarted(10000))
+        return QStringLiteral("cannot start %1: %2").arg(program.program(), program.errorString());
+    desktop.watch(program.processId());
+    return {};
+}
+
+// After a failed step: the screen as it was, saved as PREFIX-STEP.png.
+inline void saveFailureScreen(const Desktop &desktop, const QString &prefix)
+{
+    const QString path =
+        QDir::current().filePath(QStringLiteral("%1-%2.png").arg(prefix, QTest::currentTestFunction()));
+    if (desktop.screenshot().save(path))
+        qInfo("the screen at the failure: %s", qPrintable(path));
+}
 
 // The program reports nothing in normal use: any line it wrote is a fault.
 // Ends the program first if it still runs.

@@ -197,7 +197,6 @@ void EndToEnd::initTestCase()
 
     m_program.setProgram(m_programPath);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     if (scale() != 1)
         environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(scale()));
     // A dark desktop, as qt6ct sets one up: its platform theme, and its
@@ -206,12 +205,8 @@ void EndToEnd::initTestCase()
         environment.insert(QStringLiteral("QT_QPA_PLATFORMTHEME"), QStringLiteral("qt6ct"));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dark);
     }
-    m_program.setProcessEnvironment(environment);
-    m_program.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    m_program.start();
-    QVERIFY2(m_program.waitForStarted(10000),
-             qPrintable(QStringLiteral("cannot start %1: %2").arg(m_programPath, m_program.errorString())));
-    m_desktop.watch(m_program.processId());
+    const QString problem = startProgram(m_program, environment, m_desktop);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 void EndToEnd::init()
@@ -225,9 +220,7 @@ void EndToEnd::cleanup()
     if (!QTest::currentTestFailed())
         return;
     m_broken = true;
-    const QString path = QDir::current().filePath(QStringLiteral("e2e-%1.png").arg(QTest::currentTestFunction()));
-    if (m_desktop.screenshot().save(path))
-        qInfo("the screen at the failure: %s", qPrintable(path));
+    saveFailureScreen(m_desktop, QStringLiteral("e2e"));
 }
 
 // ---- checks ------------------------------------------------------------------------------------

@@ -87,6 +87,7 @@ private Q_SLOTS:
 private:
     QRect frameOf(XWindow window) const;
     QString expectBoardsSideBySide(const QRect &monitor, int scale) const;
+    QString boardsSideBySideProblem(XWindow own, XWindow enemy, const QRect &monitor, int scale) const;
     QString expectBoardDrawn(XWindow window, int scale) const;
     QString expectTrackerDrawn(XWindow window, int scale) const;
 
@@ -104,17 +105,12 @@ void TwoMonitors::initTestCase()
     QCOMPARE(QGuiApplication::screens().size(), 2);
     m_program.setProgram(m_programPath);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("QT_SCREEN_SCALE_FACTORS"),
                        QStringLiteral("%1=%2;%3=%4")
                            .arg(XSession::outputName(0)).arg(RightScale)
                            .arg(XSession::outputName(1)).arg(LeftScale));
-    m_program.setProcessEnvironment(environment);
-    m_program.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    m_program.start();
-    QVERIFY2(m_program.waitForStarted(10000),
-             qPrintable(QStringLiteral("cannot start %1: %2").arg(m_programPath, m_program.errorString())));
-    m_desktop.watch(m_program.processId());
+    const QString problem = startProgram(m_program, environment, m_desktop);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 void TwoMonitors::init()
@@ -128,9 +124,7 @@ void TwoMonitors::cleanup()
     if (!QTest::currentTestFailed())
         return;
     m_broken = true;
-    const QString path = QStringLiteral("twomonitors-%1.png").arg(QTest::currentTestFunction());
-    if (m_desktop.screenshot().save(path))
-        qInfo("the screen at the failure: %s", qPrintable(path));
+    saveFailureScreen(m_desktop, QStringLiteral("twomonitors"));
 }
 
 QRect TwoMonitors::frameOf(XWindow window) const
@@ -227,14 +221,27 @@ QString TwoMonitors::expectBoardsSideBySide(const QRect &monitor, int scale) con
     const auto own = m_desktop.waitFor(OwnTitle), enemy = m_desktop.waitFor(EnemyTitle);
     if (!own || !enemy)
         return QStringLiteral("the boards did not appear");
-    const QRect ownFrame = frameOf(*own), enemyFrame = frameOf(*enemy);
+    // The boards are placed once more when the window manager has framed them.
+    QString problem;
+    Desktop::waitUntil(
+        [&] {
+            problem = boardsSideBySideProblem(*own, *enemy, monitor, scale);
+            return problem.isEmpty();
+        },
+        SettleMs);
+    return problem;
+}
+
+QString TwoMonitors::boardsSideBySideProblem(XWindow own, XWindow enemy, const QRect &monitor, int scale) const
+{
+    const QRect ownFrame = frameOf(own), enemyFrame = frameOf(enemy);
     const QString boards = QStringLiteral("own board %1, enemy board %2").arg(where(ownFrame), where(enemyFrame));
     if (!monitor.contains(ownFrame) || !monitor.contains(enemyFrame))
         return QStringLiteral("the boards are not on the country window's monitor %1: %2").arg(where(monitor), boards);
     if (ownFrame.right() >= enemyFrame.left() || ownFrame.top() != enemyFrame.top())
         return QStringLiteral("the boards do not stand side by side, own first: ") + boards;
     const int width = Twips::size(BoardLayout::Client.width(), BoardLayout::Client.height()).width() * scale;
-    for (XWindow board : {*own, *enemy}) {
+    for (XWindow board : {own, enemy}) {
         const QSize client = m_desktop.clientRect(board).size();
         if (client.width() != width || client.height() % scale != 0)
             return QStringLiteral("\"%1\" is %2, expected %3 px wide at scale %4")
