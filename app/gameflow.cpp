@@ -293,7 +293,7 @@ void GameFlow::playStarted()
         return;
     enemy->setEnabled(true);
     // The enemy board takes the focus for a moment; the own board stays the active window.
-    constexpr int ActivationLoanMs = 1000;
+    constexpr int ActivationLoanMs = 3000; // the window manager may be slow; it answers in the end
     new FocusLoan(enemy, existing(WindowId::OwnBoard), ActivationLoanMs);
     enemy->activateWindow();
 }

@@ -133,9 +133,9 @@ private Q_SLOTS:
         QVERIFY(f.enemy()->isEnabled());
         QTRY_COMPARE(log.activated, QList<QObject *>({f.enemy(), f.own()}));
         // Play is quiet: nothing of the loan is left to wake the program,
-        // not even a fallback timer that would find nothing to do.
+        // not even its time limit of a few seconds, which finds nothing to do.
         TimerLog timers;
-        QTest::qWait(1200);
+        QTest::qWait(3500);
         QCOMPARE(QApplication::activeWindow(), f.own());
         QCOMPARE(log.activated.size(), 2);
         QCOMPARE(timers.fired, 0);

@@ -79,6 +79,17 @@ BoardPlacement::Desk desk(const QMargins &frame)
     return desk;
 }
 
+// Moves a window's frame to `frame`'s top-left. A window not shown yet is
+// first given the screen it goes to: shown on another screen first, it would
+// change scale while the window manager is still placing it.
+void placeFrame(QWidget *window, const QRect &frame)
+{
+    if (QScreen *screen = QGuiApplication::screenAt(frame.center());
+        screen && !window->isVisible() && window->screen() != screen)
+        window->setScreen(screen);
+    window->move(frame.topLeft());
+}
+
 const QWidget *visibleWindowNamed(const QString &name)
 {
     for (const QWidget *w : QApplication::topLevelWidgets()) {
@@ -128,7 +139,7 @@ void placeBoardWith(QWidget *board, BoardSide side, int clientTop, int keepVisib
         return Board{board->size(), pixels(twips) - QPoint(0, clientTop), keepVisibleHeight};
     };
     const BoardFrames frames = placeBoards(desk(frame), designed(OwnBoardTwips), designed(EnemyBoardTwips));
-    board->move((side == BoardSide::Own ? frames.own : frames.enemy).topLeft());
+    placeFrame(board, side == BoardSide::Own ? frames.own : frames.enemy);
 }
 
 } // namespace
@@ -165,7 +176,7 @@ void placeTrackerWith(QWidget *tracker, const QMargins &frame)
         if (other != tracker && isFramedWindow(other))
             taken.append(other->frameGeometry());
     }
-    tracker->move(BoardPlacement::placeTracker(where, size, wanted, anchor, taken).topLeft());
+    placeFrame(tracker, BoardPlacement::placeTracker(where, size, wanted, anchor, taken));
 }
 
 } // namespace
@@ -184,5 +195,7 @@ void centreOnScreen(QWidget *window)
         return;
     QRect r(QPoint(), window->size());
     r.moveCenter(screen->availableGeometry().center());
+    if (!window->isVisible() && window->screen() != screen)
+        window->setScreen(screen);
     window->setGeometry(keptInside(r, screen->availableGeometry()));
 }
