@@ -2,7 +2,7 @@
 // Playing without a mouse: the grid's cursor, Space and Enter as clicks, the
 // way Tab goes through the windows, and what a screen reader reads of them.
 #include "ui/countrywindow.h"
-#include "ui/ondamarstyle.h"
+#include "ui/look.h"
 #include "ui/enemyboardwindow.h"
 #include "ui/ownboardwindow.h"
 #include "ui/sunkshiptracker.h"
@@ -122,7 +122,7 @@ class TestKeyboard : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QApplication::setStyle(new OndamarStyle);
+        applyOndamarLook(); // as the program starts
 #ifdef ONDAMAR_QPA_ACCESSIBILITY
         // What a screen reader's arrival does: switch Qt's accessibility on.
         QAccessible::installUpdateHandler(recordAnnouncement);
