@@ -8,6 +8,7 @@
 #include "ui/look.h"
 #include "app/bundledfonts.h"
 #include "app/commandline.h"
+#include "app/launchfeedback.h"
 #include "app/singleinstance.h"
 #include "app/spanishbuttons.h"
 #include "app/windowsystem.h"
@@ -22,14 +23,18 @@ int main(int argc, char *argv[])
     if (const auto status = handleCommandLine(argc, argv))
         return *status;
 
+    const LaunchTokens launch = LaunchTokens::fromEnvironment();
     WindowSystemOpening opening;
     QApplication app(argc, argv);
     opening.done();
     SingleInstance instance;
-    if (instance.askRunningGame())
+    if (instance.askRunningGame(launch))
         return 0;
     instance.listen();
-    QObject::connect(&instance, &SingleInstance::activationRequested, &bringWindowsToFront);
+    QObject::connect(&instance, &SingleInstance::activationRequested, [](const LaunchTokens &tokens) {
+        prepareActivation(tokens);
+        completeLaunch(tokens, bringWindowsToFront());
+    });
     loadBundledFonts();
     FirstPaintProbe::installIfAsked();
     applyOndamarLook();

@@ -19,18 +19,9 @@ struct HeldMessage {
 QtMessageHandler previousHandler = nullptr;
 QList<HeldMessage> heldMessages;
 
-// While Qt opens the display its messages wait here: on success they go out
-// as usual, on failure only our line is printed.
-bool displayUnreachable()
-{
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        return true;
-    for (const HeldMessage &m : std::as_const(heldMessages)) {
-        if (m.text.contains(QLatin1String("could not connect to display")))
-            return true;
-    }
-    return false;
-}
+// The platform the player asked Qt for (QT_QPA_PLATFORM), empty when the
+// choice is ours or Qt's.
+QByteArray playersPlatform;
 
 void replayHeldMessages()
 {
@@ -42,22 +33,23 @@ void replayHeldMessages()
 }
 
 // While Qt opens the display its messages wait here: on success they go out
-// as usual; when no display can be reached, only our line is printed.
+// as usual. Qt gives up with a fatal message when no display can be reached
+// or the platform asked for cannot start (no Wayland compositor, an unknown
+// name); the player then reads one plain line instead of Qt's abort.
 void holdOrQuit(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     if (type != QtFatalMsg) {
         heldMessages.append({type, QByteArray(context.category), text});
         return;
     }
-    if (!displayUnreachable()) {
-        // Some other fault, such as a broken Qt installation: Qt's own words.
-        qInstallMessageHandler(previousHandler);
-        replayHeldMessages();
-        qt_message_output(type, context, text);
-        return;
-    }
     const QByteArray display = qgetenv("DISPLAY");
-    if (display.isEmpty())
+    const QByteArray platform = playersPlatform.left(playersPlatform.indexOf(':'));
+    if (!platform.isEmpty() && platform != "xcb")
+        std::fprintf(stderr,
+                     "ondamar: no se puede abrir la pantalla gráfica con la plataforma «%s»; Ondamar necesita un "
+                     "escritorio.\n",
+                     platform.constData());
+    else if (display.isEmpty())
         std::fputs("ondamar: no hay ninguna pantalla gráfica (DISPLAY no está definida); Ondamar necesita un "
                    "escritorio.\n",
                    stderr);
@@ -84,6 +76,7 @@ WindowSystemOpening::WindowSystemOpening()
         qputenv("QT_QPA_PLATFORM", platform);
         m_platformSet = true;
     }
+    playersPlatform = m_platformSet ? QByteArray() : qgetenv("QT_QPA_PLATFORM");
     heldMessages.clear();
     previousHandler = qInstallMessageHandler(holdOrQuit);
 }

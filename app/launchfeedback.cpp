@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/launchfeedback.h"
+
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QWidget>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <cstring>
+
+namespace {
+
+xcb_atom_t atom(xcb_connection_t *connection, const char *name)
+{
+    xcb_intern_atom_reply_t *reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return value;
+}
+
+// The X server time at which the launcher started us, carried in the id as "_TIME<n>".
+std::optional<uint32_t> launchTime(const QByteArray &startupId)
+{
+    static const QRegularExpression time(QStringLiteral("_TIME(\\d+)$"));
+    const QRegularExpressionMatch match = time.match(QString::fromLatin1(startupId));
+    bool ok = false;
+    const uint32_t value = match.hasMatch() ? match.captured(1).toUInt(&ok) : 0;
+    return ok ? std::optional(value) : std::nullopt;
+}
+
+// A message to the root window, in pieces of 20 bytes: the first typed
+// _NET_STARTUP_INFO_BEGIN, the others _NET_STARTUP_INFO, the text ending with a NUL.
+void sendStartupMessage(xcb_connection_t *connection, xcb_window_t root, xcb_window_t sender,
+                        const QByteArray &message)
+{
+    const xcb_atom_t begin = atom(connection, "_NET_STARTUP_INFO_BEGIN");
+    const xcb_atom_t more = atom(connection, "_NET_STARTUP_INFO");
+    const QByteArray text = message + '\0';
+    for (qsizetype offset = 0; offset < text.size(); offset += 20) {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 8;
+        event.window = sender;
+        event.type = offset == 0 ? begin : more;
+        memcpy(event.data.data8, text.constData() + offset, size_t(qMin<qsizetype>(20, text.size() - offset)));
+        xcb_send_event(connection, 0, root, XCB_EVENT_MASK_PROPERTY_CHANGE, reinterpret_cast<const char *>(&event));
+    }
+}
+
+} // namespace
+
+QByteArray startupRemoveMessage(const QByteArray &startupId)
+{
+    // Values with blanks, quotes or backslashes are quoted, with those escaped.
+    QByteArray value = startupId;
+    if (value.contains(' ') || value.contains('"') || value.contains('\\')) {
+        value.replace('\\', "\\\\").replace('"', "\\\"");
+        value = '"' + value + '"';
+    }
+    return "remove: ID=" + value;
+}
+
+void prepareActivation(const LaunchTokens &tokens)
+{
+    // Qt's Wayland activation request takes the token from here.
+    if (!tokens.activationToken.isEmpty() && QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        qputenv("XDG_ACTIVATION_TOKEN", tokens.activationToken);
+}
+
+void completeLaunch(const LaunchTokens &tokens, QWidget *window)
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || tokens.startupId.isEmpty())
+        return;
+    xcb_connection_t *connection = x11->connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_window_t sender = root;
+    if (window && window->isVisible()) {
+        const auto id = xcb_window_t(window->winId());
+        sender = id;
+        const QByteArray &startupId = tokens.startupId;
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atom(connection, "_NET_STARTUP_ID"),
+                            atom(connection, "UTF8_STRING"), 8, uint32_t(startupId.size()), startupId.constData());
+        if (const std::optional<uint32_t> time = launchTime(startupId)) {
+            // Activation at the time of the player's click on the launcher,
+            // which focus-stealing prevention lets through.
+            xcb_client_message_event_t event{};
+            event.response_type = XCB_CLIENT_MESSAGE;
+            event.format = 32;
+            event.window = id;
+            event.type = atom(connection, "_NET_ACTIVE_WINDOW");
+            event.data.data32[0] = 1; // from an application
+            event.data.data32[1] = *time;
+            xcb_send_event(connection, 0, root,
+                           XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                           reinterpret_cast<const char *>(&event));
+        }
+    }
+    sendStartupMessage(connection, root, sender, startupRemoveMessage(tokens.startupId));
+    xcb_flush(connection);
+}
