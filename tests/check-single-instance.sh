@@ -98,10 +98,8 @@ for _ in $(seq 100); do grep -q ready "$dir/startupwatch.log" && break; sleep 0.
 start launched DESKTOP_STARTUP_ID="$id"
 hands_over "$started" || fail "a start with a startup id did not hand over"
 if wait "$watch"; then
-  window=$(grep "remove: ID=$id" "$dir/startupwatch.log" | cut -d' ' -f1)
-  xprop -id "$window" _NET_WM_PID | grep -q "= $first\$" ||
-    fail "the remove message came from window $window, not from the running game ($first)"
-  xprop -id "$window" _NET_STARTUP_ID | grep -q "\"$id\"" || fail "the game's window does not carry the startup id"
+  grep -qx "pid=$first startup-id=$id" "$dir/startupwatch.log" ||
+    fail "the remove message did not come from a window of the running game ($first) carrying the startup id"
 else
   fail "no \"remove: ID=$id\" on _NET_STARTUP_INFO"
 fi

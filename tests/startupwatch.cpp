@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Watches the root window of $DISPLAY for startup-notification messages
 // (_NET_STARTUP_INFO) and prints each one whole, as "WINDOW MESSAGE", the
-// window being the sender's. Prints "ready" once it listens. Ends with
-// status 0 at the first message equal to MESSAGE, 1 after SECONDS without it.
+// window being the sender's. Prints "ready" once it listens. At the first
+// message equal to MESSAGE it prints the sender window's _NET_WM_PID and
+// _NET_STARTUP_ID, read at once (a window may go soon after), as
+// "pid=PID startup-id=ID", and ends with status 0; 1 after SECONDS without it.
 //   startupwatch MESSAGE SECONDS
 #include <xcb/xcb.h>
 
@@ -24,6 +26,22 @@ xcb_atom_t atom(xcb_connection_t *connection, const char *name)
         xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr),
         &free);
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+std::string property(xcb_connection_t *connection, xcb_window_t window, const char *name)
+{
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> reply(
+        xcb_get_property_reply(connection,
+                               xcb_get_property(connection, 0, window, atom(connection, name), XCB_GET_PROPERTY_TYPE_ANY,
+                                                0, 1024),
+                               nullptr),
+        &free);
+    if (!reply || reply->format == 0)
+        return {};
+    const auto *value = static_cast<const char *>(xcb_get_property_value(reply.get()));
+    if (reply->format == 32)
+        return std::to_string(*reinterpret_cast<const uint32_t *>(value));
+    return std::string(value, size_t(xcb_get_property_value_length(reply.get())));
 }
 
 } // namespace
@@ -72,8 +90,11 @@ int main(int argc, char *argv[])
                 continue; // more to come
             std::printf("0x%x %s\n", message->window, text.c_str());
             std::fflush(stdout);
-            if (text == wanted)
+            if (text == wanted) {
+                std::printf("pid=%s startup-id=%s\n", property(connection, message->window, "_NET_WM_PID").c_str(),
+                            property(connection, message->window, "_NET_STARTUP_ID").c_str());
                 return 0;
+            }
             text.clear();
         }
         if (xcb_connection_has_error(connection))
