@@ -43,7 +43,8 @@ void holdOrQuit(QtMsgType type, const QMessageLogContext &context, const QString
         return;
     }
     const QByteArray display = qgetenv("DISPLAY");
-    const QByteArray platform = playersPlatform.left(playersPlatform.indexOf(':'));
+    // "offscreen:configfile=..." names the platform "offscreen".
+    const QByteArray platform = playersPlatform.split(':').constFirst();
     if (!platform.isEmpty() && platform != "xcb")
         std::fprintf(stderr,
                      "ondamar: no se puede abrir la pantalla gráfica con la plataforma «%s»; Ondamar necesita un "

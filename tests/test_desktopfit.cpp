@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What keeps Ondamar the same on every desktop: its own Spanish button texts,
 // the window system it asks for, and one running game per player and display.
+#include "app/launchfeedback.h"
 #include "app/singleinstance.h"
 #include "app/spanishbuttons.h"
 #include "app/windowsystem.h"
@@ -9,11 +10,14 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocalSocket>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
 
 class TestDesktopFit : public QObject
 {
@@ -25,6 +29,13 @@ private Q_SLOTS:
     void platform_data();
     void platform();
     void secondStartBringsTheFirstToFront();
+    void strangersRequestIsIgnored();
+    void displayKey_data();
+    void displayKey();
+    void privateDirectory();
+    void socketNameIgnoresRuntimeDirAndScreen();
+    void startupRemoveMessage_data();
+    void startupRemoveMessage();
     void socketOfACrashedGameIsTakenOver();
     void minimisedWindowsComeBack();
 };
@@ -99,8 +110,98 @@ void TestDesktopFit::secondStartBringsTheFirstToFront()
     QSignalSpy asked(&first, &SingleInstance::activationRequested);
 
     SingleInstance second(name);
-    QVERIFY(second.askRunningGame());
+    const LaunchTokens tokens{"launcher-42_TIME1234", "wayland-token"};
+    QVERIFY(second.askRunningGame(tokens));
     QTRY_COMPARE(asked.count(), 1);
+    QCOMPARE(asked.first().first().value<LaunchTokens>(), tokens);
+}
+
+void TestDesktopFit::strangersRequestIsIgnored()
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("ondamar-test"));
+    SingleInstance game(name);
+    QVERIFY(game.listen());
+    QSignalSpy asked(&game, &SingleInstance::activationRequested);
+    QLocalSocket stranger;
+    stranger.connectToServer(name);
+    QVERIFY(stranger.waitForConnected(1000));
+    stranger.write("GET / HTTP/1.0\n\n");
+    stranger.waitForBytesWritten(1000);
+    stranger.disconnectFromServer();
+    QTest::qWait(200);
+    QCOMPARE(asked.count(), 0);
+}
+
+void TestDesktopFit::displayKey_data()
+{
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("number") << QStringLiteral(":70") << QStringLiteral(":70");
+    QTest::newRow("screen is the same desktop") << QStringLiteral(":70.0") << QStringLiteral(":70");
+    QTest::newRow("other screen too") << QStringLiteral(":70.1") << QStringLiteral(":70");
+    QTest::newRow("unix is local") << QStringLiteral("unix:70.0") << QStringLiteral(":70");
+    QTest::newRow("leading zero") << QStringLiteral(":070") << QStringLiteral(":70");
+    QTest::newRow("remote host") << QStringLiteral("gamebox:10.0") << QStringLiteral("gamebox:10");
+    QTest::newRow("IPv6 host") << QStringLiteral("::1:3") << QStringLiteral("::1:3");
+    QTest::newRow("unset") << QString() << QString();
+    QTest::newRow("no number") << QStringLiteral("gamebox") << QString();
+}
+
+void TestDesktopFit::displayKey()
+{
+    QFETCH(QString, display);
+    QFETCH(QString, key);
+    QCOMPARE(SingleInstance::displayKey(display), key);
+}
+
+void TestDesktopFit::privateDirectory()
+{
+    QTemporaryDir dir;
+    QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(SingleInstance::isPrivateDirectory(dir.path()));
+    // Others may look in: not private.
+    QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                  | QFile::ReadOther | QFile::ExeOther));
+    QVERIFY(!SingleInstance::isPrivateDirectory(dir.path()));
+    QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    // A link to a private directory could be made by anyone: not private.
+    const QString link = dir.filePath(QStringLiteral("link"));
+    QVERIFY(QFile::link(dir.path(), link));
+    QVERIFY(!SingleInstance::isPrivateDirectory(link));
+    QVERIFY(!SingleInstance::isPrivateDirectory(dir.filePath(QStringLiteral("missing"))));
+}
+
+void TestDesktopFit::socketNameIgnoresRuntimeDirAndScreen()
+{
+    QTemporaryDir runtime;
+    qputenv("DISPLAY", ":70");
+    qunsetenv("XDG_RUNTIME_DIR");
+    const QString name = SingleInstance::defaultName();
+    QVERIFY(!name.isEmpty());
+    QVERIFY(SingleInstance::isPrivateDirectory(QFileInfo(name).path()));
+    qputenv("DISPLAY", ":70.0");
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    QCOMPARE(SingleInstance::defaultName(), name);
+    qputenv("DISPLAY", ":71");
+    QVERIFY(SingleInstance::defaultName() != name);
+}
+
+void TestDesktopFit::startupRemoveMessage_data()
+{
+    QTest::addColumn<QByteArray>("startupId");
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("plain") << QByteArray("gnome-shell-123-host-ondamar-1_TIME4567")
+                           << QByteArray("remove: ID=gnome-shell-123-host-ondamar-1_TIME4567");
+    QTest::newRow("blank, quote and backslash quoted")
+        << QByteArray("a b\\c\"d") << QByteArray("remove: ID=\"a b\\\\c\\\"d\"");
+}
+
+void TestDesktopFit::startupRemoveMessage()
+{
+    QFETCH(QByteArray, startupId);
+    QFETCH(QByteArray, message);
+    QCOMPARE(::startupRemoveMessage(startupId), message);
 }
 
 void TestDesktopFit::socketOfACrashedGameIsTakenOver()
