@@ -22,7 +22,9 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The program and its help page only: the tests wait for `make test`.
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target ondamar ondamar_help_page
 	./$(BUILD)/ondamar
 
 test: build
@@ -33,9 +35,10 @@ test-asan: deps
 	@cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
-# A Debian package (.deb) in $(BUILD), for `apt-get install ./ondamar_*.deb`.
-package: build
-	cd $(BUILD) && cpack -G DEB
+# A Debian package (.deb) in $(BUILD), for `apt-get install ./ondamar_*.deb`,
+# built as Debian builds its own (tools/build-deb) in build-deb/.
+package: deps
+	tools/build-deb . build-deb $(BUILD)
 
 # Ondamar beside a bare Qt window, in Release; fails when a target is missed.
 bench: deps
@@ -44,4 +47,4 @@ bench: deps
 	./build-bench/bench/ondamar_bench
 
 clean:
-	rm -rf $(BUILD) build-asan build-bench
+	rm -rf $(BUILD) build-asan build-bench build-deb

@@ -56,6 +56,7 @@ int main(int argc, char *argv[])
     GameFlow windows(state, help);
     QObject::connect(&windows, &GameFlow::programEnded, &app, [] { QApplication::exit(0); },
                      Qt::QueuedConnection);
+    tellWhereWaylandPlacesWindows(windows);
     windows.show(WindowId::Splash);
     return QApplication::exec();
 }

@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/windowsystem.h"
 
+#include "app/gameflow.h"
+#include "ui/messages.h"
+
+#include <QGuiApplication>
 #include <QList>
+#include <QTimer>
 #include <QString>
 #include <QtGlobal>
 
@@ -63,16 +68,19 @@ void holdOrQuit(QtMsgType type, const QMessageLogContext &context, const QString
 
 } // namespace
 
-const char *WindowSystemOpening::platformFor(const char *qtPlatform, const char *display)
+const char *WindowSystemOpening::platformFor(const char *qtPlatform, const char *display, const char *waylandDisplay)
 {
-    const bool chosen = qtPlatform && *qtPlatform;
-    const bool haveX = display && *display;
-    return !chosen && haveX ? "xcb" : "";
+    if (qtPlatform && *qtPlatform)
+        return "";
+    if (display && *display)
+        return "xcb";
+    return waylandDisplay && *waylandDisplay ? "wayland" : "";
 }
 
 WindowSystemOpening::WindowSystemOpening()
 {
-    const char *platform = platformFor(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"));
+    const char *platform =
+        platformFor(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
     if (*platform) {
         qputenv("QT_QPA_PLATFORM", platform);
         m_platformSet = true;
@@ -92,4 +100,26 @@ void WindowSystemOpening::done()
     if (m_platformSet)
         qunsetenv("QT_QPA_PLATFORM");
     replayHeldMessages();
+}
+
+void tellWhereWaylandPlacesWindows(GameFlow &flow)
+{
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return;
+    std::fputs("ondamar: sin XWayland, el escritorio Wayland decide dónde aparece cada ventana y los tableros pueden "
+               "taparse.\n",
+               stderr);
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(&flow, &GameFlow::windowCreated, &flow, [&flow, connection](WindowId id) {
+        if (id != WindowId::OwnBoard)
+            return;
+        QObject::disconnect(*connection);
+        // Once the boards are on the screen, over the own board.
+        QTimer::singleShot(0, &flow, [&flow] {
+            openMessage(flow.existing(WindowId::OwnBoard), QMessageBox::Information,
+                        QStringLiteral("Sin XWayland, el escritorio decide dónde aparece cada ventana, y los "
+                                       "tableros MI FLOTACIÓN y SU FLOTACIÓN pueden quedar uno encima del otro. "
+                                       "Para verlos uno al lado del otro, instale XWayland."));
+        });
+    });
 }

@@ -1,6 +1,11 @@
 # Carlito (SIL Open Font License 1.1, see assets/FONTS.md) is compiled into the
 # program from Debian's fonts-crosextra-carlito; a build without it stops here
-# rather than give a program whose texts no longer fit their boxes.
+# rather than give a program whose texts no longer fit their boxes. The Debian
+# package, which depends on fonts-crosextra-carlito, leaves the copy out.
+option(ONDAMAR_BUNDLE_CARLITO "Compile a copy of the Carlito fonts into the program" ON)
+if(NOT ONDAMAR_BUNDLE_CARLITO)
+  return()
+endif()
 set(_carlito_styles Regular Bold Italic BoldItalic)
 find_path(ONDAMAR_CARLITO_DIR Carlito-Regular.ttf
   PATHS /usr/share/fonts/truetype/crosextra /usr/share/fonts/carlito /usr/share/fonts/google-carlito-fonts

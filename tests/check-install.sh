@@ -3,13 +3,15 @@
 # Installs the build into a fresh prefix and checks the layout a desktop
 # expects: the program, its desktop entry, metainfo, icons, manual page and
 # help page, the last where the installed program looks for it.
-#   check-install.sh BUILD_DIR APP_ID VERSION BINDIR PRINT_HELP_PAGE
+#   check-install.sh BUILD_DIR APP_ID VERSION BINDIR PRINT_HELP_PAGE SCREENSHOT_TOOL BUNDLES_CARLITO
 set -eu
 build=$1
 id=$2
 version=$3
 bindir=$4
 print_help_page=$5
+screenshot_tool=$6
+bundles_carlito=$7
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 
@@ -54,7 +56,12 @@ esac
 if [ -s "$page" ]; then
   major_minor=$(echo "$version" | cut -d. -f1,2)
   grep -q "<footer>Ondamar $major_minor " "$page" || { echo "help page footer: $(grep '<footer>' "$page")"; fail=1; }
-  [ -s "$(dirname "$page")/ondamar-screenshot.png" ] || { echo "no screenshot beside the help page"; fail=1; }
+  # The picture beside it is the one the program's windows draw now.
+  screenshot="$(dirname "$page")/ondamar-screenshot.png"
+  QT_QPA_PLATFORM=offscreen "$screenshot_tool" "$prefix/fresh.png"
+  cmp -s "$screenshot" "$prefix/fresh.png" || { echo "the installed screenshot is not what the program draws"; fail=1; }
+  grep -q "Internet" "$page" && ! grep -q "sin conexión a Internet" "$page" &&
+    { echo "the help page says it needs the Internet, but it opens from this computer"; fail=1; }
 else
   echo "no help page where the installed program looks: $page"
   fail=1
@@ -65,6 +72,13 @@ grep -qx "Icon=$id" "$prefix/share/applications/$id.desktop" || { echo "desktop 
 grep -qx "Exec=ondamar" "$prefix/share/applications/$id.desktop" || { echo "desktop entry: wrong Exec"; fail=1; }
 grep -q "<release version=\"$version\"" "$prefix/share/metainfo/$id.metainfo.xml" || { echo "metainfo: no release $version"; fail=1; }
 zcat "$prefix/share/man/man6/ondamar.6.gz" | grep -q "Ondamar $version" || { echo "man page: not version $version"; fail=1; }
+
+# Where the program carries Carlito, the copyright file says so, with the OFL.
+case "$bundles_carlito" in
+  ON|on|1|TRUE|true|YES|yes)
+    grep -q "^License: OFL-1.1$" "$prefix/share/doc/ondamar/copyright" ||
+      { echo "the program carries Carlito, but the copyright file has no OFL-1.1 paragraph"; fail=1; } ;;
+esac
 
 [ $fail -eq 0 ] && echo "install layout ok"
 exit $fail

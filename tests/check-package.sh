@@ -1,21 +1,20 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds the Debian package with CPack into a scratch directory, checks its
-# control fields and contents, and runs lintian on it: any error or warning
-# fails.
-#   check-package.sh BUILD_DIR APP_ID VERSION
+# Builds the Debian package as `make package` does (tools/build-deb: its own
+# build tree with Debian's hardening flags, without the program's copy of
+# Carlito), checks its control fields and contents, and runs lintian on it:
+# any error or warning fails, pedantic tags included, and so does any
+# hardening tag.
+#   check-package.sh SOURCE_DIR BUILD_DIR APP_ID VERSION
 set -eu
-build=$1
-id=$2
-version=$3
+src=$1
+build=$2
+id=$3
+version=$4
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
-cd "$build"
-cpack --config CPackConfig.cmake -G DEB -B "$out" >"$out/cpack.log" 2>&1 || {
-  cat "$out/cpack.log"
-  exit 1
-}
+"$src/tools/build-deb" "$src" "$build/deb-tree" "$out"
 deb=$(ls "$out"/ondamar_*.deb)
 
 fail=0
@@ -48,12 +47,32 @@ done
 dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/ondamar/changelog.gz | gzip -dc | head -1 \
   | grep -q "^ondamar ($version) " || { echo "changelog: latest entry is not $version"; fail=1; }
 
-# Lintian: errors and warnings fail; informational tags and below do not.
-lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$out/lintian.log" 2>&1 || {
+# The fonts come from fonts-crosextra-carlito: no copy in the program, and
+# none named in the copyright file.
+mkdir "$out/root"
+dpkg-deb -x "$deb" "$out/root"
+if LC_ALL=C grep -q "tyPoland" "$out/root/usr/games/ondamar"; then
+  echo "the packaged program carries a copy of Carlito"; fail=1
+fi
+if grep -q "OFL-1.1" "$out/root/usr/share/doc/ondamar/copyright"; then
+  echo "the package's copyright names a Carlito copy it does not ship"; fail=1
+fi
+# The help page's picture is the one this build drew.
+cmp -s "$out/root/usr/share/games/ondamar/ondamar-screenshot.png" "$build/deb-tree/docs/ondamar-screenshot.png" ||
+  { echo "the packaged screenshot is not the one the build made"; fail=1; }
+
+# Lintian, pedantic: errors and warnings fail, and so does any hardening tag
+# (those are informational).
+lintian --pedantic --display-info --fail-on error,warning --tag-display-limit 0 "$deb" >"$out/lintian.log" 2>&1 || {
   echo "lintian:"
   cat "$out/lintian.log"
   fail=1
 }
+if grep -Eq "^[EWIP]: .*hardening-|^P: " "$out/lintian.log"; then
+  echo "lintian (hardening and pedantic tags):"
+  grep -E "^[EWIP]: .*hardening-|^P: " "$out/lintian.log"
+  fail=1
+fi
 
 [ $fail -eq 0 ] && echo "package ok: $(basename "$deb")"
 exit $fail

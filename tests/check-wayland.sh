@@ -2,7 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Ondamar in a Wayland session: Weston, with XWayland, and Qt's Wayland
 # plugin installed. With QT_QPA_PLATFORM unset the program must still open
-# its windows as X windows, where it can place them.
+# its windows as X windows, where it can place them; with no X display at
+# all it runs natively on Wayland and tells the player that the compositor
+# places the windows.
 #   check-wayland.sh ONDAMAR
 set -u
 ondamar=$1
@@ -51,13 +53,36 @@ env -u QT_QPA_PLATFORM WAYLAND_DISPLAY="$socket" DISPLAY="$display" HOME="$dir" 
   "$ondamar" >"$dir/ondamar.log" 2>&1 &
 ondamar_pid=$!
 
+shown=""
 for _ in $(seq 150); do
   if xwininfo -display "$display" -root -tree 2>/dev/null | grep -q '"ONDAMAR"'; then
     kill -0 "$ondamar_pid" 2>/dev/null || fail "Ondamar ended"
     echo "its window is an X window on $display"
-    exit 0
+    shown=yes
+    break
   fi
   kill -0 "$ondamar_pid" 2>/dev/null || fail "Ondamar ended before it showed a window"
   sleep 0.1
 done
-fail "no X window titled ONDAMAR on $display: the program did not choose X11"
+[ -n "$shown" ] || fail "no X window titled ONDAMAR on $display: the program did not choose X11"
+kill "$ondamar_pid"
+wait "$ondamar_pid" 2>/dev/null
+ondamar_pid=""
+
+# Without X (no DISPLAY) the program runs natively on Wayland, where the
+# compositor places the windows: it says so in Spanish and goes on.
+env -u QT_QPA_PLATFORM -u DISPLAY WAYLAND_DISPLAY="$socket" HOME="$dir" LANG=C.UTF-8 \
+  "$ondamar" >"$dir/ondamar.log" 2>&1 &
+ondamar_pid=$!
+said=""
+for _ in $(seq 150); do
+  grep -q "^ondamar: sin XWayland, " "$dir/ondamar.log" && said=yes && break
+  kill -0 "$ondamar_pid" 2>/dev/null || fail "Ondamar ended on Wayland without X"
+  sleep 0.1
+done
+[ -n "$said" ] || fail "on Wayland without X the program did not say that the compositor places the windows"
+sleep 2
+kill -0 "$ondamar_pid" 2>/dev/null || fail "Ondamar ended on Wayland without X"
+[ "$(wc -l <"$dir/ondamar.log")" -eq 1 ] || fail "more than the one line on Wayland without X"
+echo "without X it runs on Wayland and says where the windows go"
+exit 0

@@ -81,22 +81,27 @@ void TestDesktopFit::platform_data()
 {
     QTest::addColumn<QByteArray>("qtPlatform");
     QTest::addColumn<QByteArray>("display");
+    QTest::addColumn<QByteArray>("waylandDisplay");
     QTest::addColumn<QByteArray>("chosen");
     // A null QByteArray stands for an unset variable.
-    QTest::newRow("X or XWayland there") << QByteArray() << QByteArray(":0") << QByteArray("xcb");
-    QTest::newRow("empty choice is no choice") << QByteArray("") << QByteArray(":1") << QByteArray("xcb");
-    QTest::newRow("player's own choice") << QByteArray("wayland") << QByteArray(":0") << QByteArray();
-    QTest::newRow("Wayland only") << QByteArray() << QByteArray() << QByteArray();
-    QTest::newRow("empty DISPLAY") << QByteArray() << QByteArray("") << QByteArray();
+    QTest::newRow("X or XWayland there") << QByteArray() << QByteArray(":0") << QByteArray() << QByteArray("xcb");
+    QTest::newRow("empty choice is no choice") << QByteArray("") << QByteArray(":1") << QByteArray() << QByteArray("xcb");
+    QTest::newRow("player's own choice") << QByteArray("wayland") << QByteArray(":0") << QByteArray() << QByteArray();
+    QTest::newRow("Wayland only") << QByteArray() << QByteArray() << QByteArray("wayland-1") << QByteArray("wayland");
+    QTest::newRow("empty DISPLAY") << QByteArray() << QByteArray("") << QByteArray("wayland-0") << QByteArray("wayland");
+    QTest::newRow("no display at all") << QByteArray() << QByteArray() << QByteArray() << QByteArray();
+    QTest::newRow("X beside Wayland") << QByteArray() << QByteArray(":0") << QByteArray("wayland-0") << QByteArray("xcb");
 }
 
 void TestDesktopFit::platform()
 {
     QFETCH(QByteArray, qtPlatform);
     QFETCH(QByteArray, display);
+    QFETCH(QByteArray, waylandDisplay);
     QFETCH(QByteArray, chosen);
-    const char *platform = WindowSystemOpening::platformFor(qtPlatform.isNull() ? nullptr : qtPlatform.constData(),
-                                                            display.isNull() ? nullptr : display.constData());
+    const auto orNull = [](const QByteArray &value) { return value.isNull() ? nullptr : value.constData(); };
+    const char *platform =
+        WindowSystemOpening::platformFor(orNull(qtPlatform), orNull(display), orNull(waylandDisplay));
     QCOMPARE(QByteArray(platform), chosen.isNull() ? QByteArray("") : chosen);
 }
 
