@@ -24,7 +24,8 @@ public:
 
 // "Ver la Ayuda" and F1: opens the help page. A page on the web opens only
 // when a connection is alive, otherwise a message says that one is needed;
-// ends silently when the network cannot be asked or the request not made.
+// ends silently when the network cannot be asked. When no program can open
+// the page, a message names its path or address.
 void runHelpCommand(HelpServices &services, QWidget *owner);
 
 // "Acerca de Ondamar": opens the About box, modal over `owner`, and returns at once.

@@ -97,12 +97,20 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<bool>>("online");
         QTest::addColumn<bool>("canOpen");
         QTest::addColumn<int>("requestsPerPress");
-        QTest::addColumn<bool>("message");
+        QTest::addColumn<bool>("hosted");
+        QTest::addColumn<QString>("message"); // empty: none
 
-        QTest::newRow("online") << std::optional<bool>(true) << true << 1 << false;
-        QTest::newRow("offline") << std::optional<bool>(false) << true << 0 << true;
-        QTest::newRow("query cannot be made") << std::optional<bool>() << true << 0 << false;
-        QTest::newRow("request cannot be made") << std::optional<bool>(true) << false << 0 << false;
+        const QString hosted = QStringLiteral("https://help.example/ondamar-help.html");
+        const QString local = QStringLiteral("/opt/ondamar/share/games/ondamar/ondamar-help.html");
+        const QString noBrowser = QStringLiteral("No se encontró ningún programa que abra la página de ayuda. "
+                                                 "Puede abrirla usted mismo en su navegador:\n");
+        QTest::newRow("online") << std::optional<bool>(true) << true << 1 << true << QString();
+        QTest::newRow("offline") << std::optional<bool>(false) << true << 0 << true << NoNetworkText;
+        QTest::newRow("query cannot be made") << std::optional<bool>() << true << 0 << true << QString();
+        QTest::newRow("no browser, page on the web") << std::optional<bool>(true) << false << 0 << true
+                                                     << noBrowser + hosted;
+        QTest::newRow("no browser, page on this computer") << std::optional<bool>() << false << 0 << false
+                                                           << noBrowser + local;
     }
 
     // Every F1 asks again: online it makes a new request for the same
@@ -112,18 +120,23 @@ private Q_SLOTS:
         QFETCH(std::optional<bool>, online);
         QFETCH(bool, canOpen);
         QFETCH(int, requestsPerPress);
-        QFETCH(bool, message);
+        QFETCH(bool, hosted);
+        QFETCH(QString, message);
 
         Fixture f;
         f.help.online = online;
         f.help.canOpen = canOpen;
+        if (!hosted) {
+            f.help.hostedPage.clear();
+            f.help.programDir = QStringLiteral("/opt/ondamar/games");
+        }
         for (int press = 1; press <= 2; ++press) {
             auto seen = answerNextMessage(QMessageBox::Ok);
             QVERIFY(f.pressF1());
-            QCOMPARE(answered(seen, message ? 3000 : 100), message);
-            if (message) {
+            QCOMPARE(answered(seen, message.isEmpty() ? 100 : 3000), !message.isEmpty());
+            if (!message.isEmpty()) {
                 QCOMPARE(seen->title, QStringLiteral("Ondamar"));
-                QCOMPARE(seen->text, NoNetworkText);
+                QCOMPARE(seen->text, message);
                 QCOMPARE(seen->icon, QMessageBox::Information);
                 QCOMPARE(seen->buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
             }
