@@ -126,8 +126,10 @@ bool SingleInstance::askRunningGame(const LaunchTokens &tokens)
     if (!peerIsThisUser(socket.socketDescriptor()))
         return false;
     socket.write(request(tokens));
-    if (!socket.waitForBytesWritten(AnswerTimeoutMs))
-        return false;
+    while (socket.bytesToWrite() > 0) {
+        if (!socket.waitForBytesWritten(AnswerTimeoutMs))
+            return false;
+    }
     socket.disconnectFromServer();
     return true;
 }
