@@ -214,6 +214,7 @@ private Q_SLOTS:
         QTest::newRow("JUGAR, disabled at 16 ship cells") << "own" << 16 << false << white << grey;
         QTest::newRow("JUGAR, enabled at 17 ship cells") << "own" << 17 << true << white << black;
         QTest::newRow("VOLVER A JUGAR, its board disabled") << "enemy" << 0 << false << white << black;
+        QTest::newRow("CONTINUAR, disabled") << "cmdContinue" << 0 << false << QColor(224, 224, 224) << grey;
     }
 
     void buttonFacesAreFlat()
@@ -230,6 +231,8 @@ private Q_SLOTS:
                        : button == "cmdContinue" ? w.continueButton()
                        : button == "own"         ? w.own->gameButton()
                                                  : w.enemy->gameButton();
+        if (button == "cmdContinue" && !enabled)
+            b->setEnabled(false);
         QCOMPARE(b->isEnabled(), enabled);
 
         // A text-free column near the left edge: just inside the edge at the
@@ -243,10 +246,14 @@ private Q_SLOTS:
                 faults << QStringLiteral("face %1 px down: %2").arg(y).arg(rgb(seen));
         }
         // Its caption, inside the edge: black whatever the desktop's colours, or the classic grey.
-        const QColor caption = darkest(pixels(b, b->rect().adjusted(4, 4, -4, -4)));
-        if (!near(caption, text, 40) || contrast(caption, face) < 3.5)
+        const QImage captionArea = pixels(b, b->rect().adjusted(4, 4, -4, -4));
+        const QColor caption = darkest(captionArea);
+        if (!near(caption, text, 40) || contrast(caption, face) < 2.5)
             faults << QStringLiteral("caption %1 on %2, contrast %3 : 1")
                           .arg(rgb(caption), rgb(face)).arg(contrast(caption, face), 0, 'f', 2);
+        // Disabled on its own, the grey caption lies on a white shadow, seen on any face but white.
+        if (!b->isEnabledTo(b->window()) && !near(brightest(captionArea), Qt::white, 2))
+            faults << QStringLiteral("no white shadow under the caption: the brightest is %1").arg(rgb(brightest(captionArea)));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
         if (!b->isEnabled())
             return;

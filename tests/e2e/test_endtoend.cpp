@@ -759,7 +759,17 @@ void EndToEnd::wrongFleetIsQuestionedFirst()
     QVERIFY2(question, "no message box \"Ondamar\" after \"JUGAR\" with a wrong fleet");
     QVERIFY2(m_desktop.waitUntilActive(*question), "the question about the fleet does not have the focus");
     const QRect box = m_desktop.clientRect(*question);
-    CHECK(expectLight(m_desktop.screenshot(), box.topLeft() + QPoint(3, 3), QStringLiteral("the message box")));
+    const QImage boxShot = m_desktop.screenshot();
+    CHECK(expectLight(boxShot, box.topLeft() + QPoint(3, 3), QStringLiteral("the message box")));
+    // Its buttons carry no icons: nothing greenish or reddish in the box (its icon is blue).
+    int blobs = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const int r = qRed(boxShot.pixel(x, y)), g = qGreen(boxShot.pixel(x, y)), b = qBlue(boxShot.pixel(x, y));
+            blobs += g - qMax(r, b) > 15 || r - qMax(g, b) > 25;
+        }
+    }
+    QVERIFY2(blobs == 0, qPrintable(QStringLiteral("%1 green or red pixels in the message box: icons on its buttons").arg(blobs)));
     m_desktop.keys({QStringLiteral("Return")});
     QVERIFY2(m_desktop.waitUntilGone(*question), "the question about the fleet did not close on Return");
     CHECK(expectButtonEnabled(m_own, true)); // still placing
