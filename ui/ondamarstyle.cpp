@@ -80,8 +80,6 @@ int OndamarStyle::styleHint(StyleHint hint, const QStyleOption *option, const QW
         return 1;
     case SH_DialogButtonBox_ButtonsHaveIcons:
         return 0;
-    case SH_EtchDisabledText: // only a designed button embosses its disabled caption
-        return 0;
     default:
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
