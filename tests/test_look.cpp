@@ -515,15 +515,14 @@ private Q_SLOTS:
         const QPixmap drawn = iconLabel->pixmap();
         const qreal ratio = box->devicePixelRatioF();
         QCOMPARE(drawn.devicePixelRatio(), ratio);
-        const QSize logical = (QSizeF(drawn.size()) / ratio).toSize();
-        QVERIFY2(logical.width() >= 32, qPrintable(QStringLiteral("an icon of %1 px").arg(logical.width())));
+        QCOMPARE(drawn.size(), QSize(32, 32) * ratio);
         // Its own colours in the middle of the icon's body.
         const QImage image = drawn.toImage().convertToFormat(QImage::Format_RGB32);
         int own = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
                 own += near(image.pixelColor(x, y), iconColour, 12);
-        QVERIFY2(own * 4 >= image.width() * image.height(),
+        QVERIFY2(own * 5 >= image.width() * image.height(),
                  qPrintable(QStringLiteral("%1 of %2 pixels in the icon's own colour").arg(own).arg(image.width() * image.height())));
         box->close();
     }

@@ -85,6 +85,14 @@ int OndamarStyle::styleHint(StyleHint hint, const QStyleOption *option, const QW
     }
 }
 
+int OndamarStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const
+{
+    // The classic desktop's size of a message box icon.
+    if (metric == PM_MessageBoxIconSize)
+        return 32;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+}
+
 QIcon OndamarStyle::standardIcon(StandardPixmap icon, const QStyleOption *option, const QWidget *widget) const
 {
     if (const QString file = messageIconFile(icon); !file.isEmpty())
