@@ -90,6 +90,14 @@ public:
         return index;
     }
 
+    bool boolean(const QString &key)
+    {
+        const QJsonValue value = m_object.value(key);
+        if (!value.isBool())
+            refuse(Refusal::NotTheFormat);
+        return value.toBool();
+    }
+
     std::array<Mark, 100> board(const QString &key)
     {
         std::array<Mark, 100> marks{};
@@ -167,6 +175,7 @@ QByteArray write(const Game &game)
         {QStringLiteral("enemyCountry"), game.enemyCountry()},
         {QStringLiteral("phase"), PhaseNames[int(game.phase())]},
         {QStringLiteral("shipCount"), game.ownBoard().shipCount()},
+        {QStringLiteral("playButton"), game.ownBoard().playEnabled()},
         {QStringLiteral("attackMode"), AttackModeNames[int(game.enemyBoard().attackMode())]},
         {QStringLiteral("ownBoard"), boardRows(game.ownBoard())},
         {QStringLiteral("enemyBoard"), boardRows(game.enemyBoard())},
@@ -207,6 +216,7 @@ Refusal read(QByteArrayView bytes, Game &game)
     const int enemyCountry = reader.integer(QStringLiteral("enemyCountry"), 0, CountryCount - 1);
     const auto phase = Phase(reader.named(QStringLiteral("phase"), PhaseNames));
     const int shipCount = reader.integer(QStringLiteral("shipCount"), 0, 100);
+    const bool playEnabled = reader.boolean(QStringLiteral("playButton"));
     const auto attackMode = AttackMode(reader.named(QStringLiteral("attackMode"), AttackModeNames));
     const auto own = reader.board(QStringLiteral("ownBoard"));
     const auto enemy = reader.board(QStringLiteral("enemyBoard"));
@@ -220,7 +230,7 @@ Refusal read(QByteArrayView bytes, Game &game)
         kept.ownBoard().setMark(CellAddress::fromReadingOrder(i), own[i]);
         kept.enemyBoard().setMark(CellAddress::fromReadingOrder(i), enemy[i]);
     }
-    kept.ownBoard().restore(phase, shipCount);
+    kept.ownBoard().restore(phase, shipCount, playEnabled);
     kept.enemyBoard().setAttackMode(attackMode);
     for (int ship = 0; ship < Game::SunkFlagCount; ++ship)
         kept.setShipSunk(ship, sunk[ship]);

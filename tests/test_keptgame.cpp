@@ -113,6 +113,12 @@ private Q_SLOTS:
             for (int i = 0; i < 100; ++i)
                 g.ownBoard().click(CellAddress::fromReadingOrder(i));
         });
+        QTest::newRow("playing, just started (JUGAR off)") << Setup([](Game &g) {
+            g.reset(5, 6);
+            g.closeInstructions();
+            drawFleet(g, FleetCells);
+            g.startPlay();
+        });
         QTest::newRow("playing, attack negative") << Setup([](Game &g) { playing(g, AttackMode::Negative); });
         QTest::newRow("playing, attack positive") << Setup([](Game &g) { playing(g, AttackMode::Positive); });
         QTest::newRow("playing, attack cancelled") << Setup([](Game &g) { playing(g, AttackMode::None); });
@@ -144,6 +150,7 @@ private Q_SLOTS:
         QCOMPARE(back.phase(), game.phase());
         QCOMPARE(back.ownBoard().shipCount(), game.ownBoard().shipCount());
         QCOMPARE(back.enemyBoard().attackMode(), game.enemyBoard().attackMode());
+        QCOMPARE(back.ownBoard().playEnabled(), game.ownBoard().playEnabled());
         QCOMPARE(KeptGame::write(back), bytes);
     }
 
@@ -199,6 +206,7 @@ private Q_SLOTS:
         QTest::newRow("eleven rows") << withField(QStringLiteral("enemyBoard"), QJsonArray::fromStringList(
                                             QStringList(11, QStringLiteral("0000000000")))) << Refusal::NotTheFormat;
         QTest::newRow("no own board") << withoutField(QStringLiteral("ownBoard")) << Refusal::NotTheFormat;
+        QTest::newRow("JUGAR as a number") << withField(QStringLiteral("playButton"), 1) << Refusal::NotTheFormat;
         QTest::newRow("nine ticks") << withField(QStringLiteral("sunk"), QJsonArray{true, true, true, true, true, true, true, true, true})
                                     << Refusal::NotTheFormat;
         QTest::newRow("tick as 1") << withField(QStringLiteral("sunk"), QJsonArray{1, 0, 0, 0, 0, 0, 0, 0, 0, 0})
