@@ -1,137 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/gameflow.h"
 
+#include "app/focusworkarounds.h"
+#include "app/helpservices.h"
+#include "ui/aboutbox.h"
 #include "ui/countrywindow.h"
-#include "ui/splashwindow.h"
-#include "game/gamestate.h"
 #include "ui/enemyboardwindow.h"
 #include "ui/ownboardwindow.h"
-#include "ui/sunkshiptracker.h"
-
-#include "app/helpservices.h"
 #include "ui/pictures.h"
 #include "ui/placement.h"
+#include "ui/splashwindow.h"
+#include "ui/sunkshiptracker.h"
 
 #include <QCloseEvent>
-#include <QWindow>
-#include <QCoreApplication>
-#include <QTimer>
 
-namespace {
-
-// Hands the focus back to `to` once the window manager has activated `from`:
-// asked for both at once, xfwm4 carries out the first request last. A loan
-// lasts `waitMs` at most: then `to` is asked for the focus once more, and a
-// later activation of `from` is the player's own.
-class FocusLoan : public QObject
-{
-public:
-    FocusLoan(QWidget *from, QWidget *to, int waitMs) : QObject(from), m_to(to)
-    {
-        setObjectName(QStringLiteral("focusLoan"));
-        from->installEventFilter(this);
-        // The timer is the loan's own, so it dies with it: play stays free
-        // of wake-ups.
-        m_expiry.setSingleShot(true);
-        connect(&m_expiry, &QTimer::timeout, this, &FocusLoan::handBack);
-        m_expiry.start(waitMs);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == parent() && event->type() == QEvent::WindowActivate)
-            QMetaObject::invokeMethod(this, &FocusLoan::handBack, Qt::QueuedConnection);
-        return false;
-    }
-
-private:
-    void handBack()
-    {
-        if (m_ended)
-            return;
-        if (m_to)
-            m_to->activateWindow();
-        end();
-    }
-
-    void end()
-    {
-        m_ended = true;
-        m_expiry.stop();
-        parent()->removeEventFilter(this);
-        deleteLater();
-    }
-
-    QPointer<QWidget> m_to;
-    QTimer m_expiry;
-    bool m_ended = false;
-};
-
-// Raises the tracker over the enemy board once the board is really on
-// screen: raised sooner, the window manager would map the board over it. The
-// boards of a new game may open on another screen: the tracker follows them.
-// xfwm4 gives the focus to a raised window as it carries out the raise
-// (within milliseconds), and only then gives it back to `active`. Other
-// window managers leave the focus alone: the loan ends long before a player
-// could click the tracker himself, which must then keep the focus.
-void bringTrackerOver(QWidget *tracker, QWindow *board, QWidget *active)
-{
-    constexpr int RaiseLoanMs = 150;
-    if (tracker->screen() != board->screen())
-        placeTracker(tracker);
-    if (active)
-        new FocusLoan(tracker, active, RaiseLoanMs);
-    tracker->raise();
-}
-
-class TrackerOverOnExpose : public QObject
-{
-public:
-    TrackerOverOnExpose(QWidget *tracker, QWindow *board, QWidget *active)
-        : QObject(board), m_tracker(tracker), m_board(board), m_active(active)
-    {
-        board->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_board && event->type() == QEvent::Expose && m_board->isExposed()) {
-            if (m_tracker)
-                bringTrackerOver(m_tracker, m_board, m_active);
-            m_board->removeEventFilter(this);
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    QPointer<QWidget> m_tracker;
-    QWindow *m_board;
-    QPointer<QWidget> m_active;
-};
-
-void keepTrackerOver(QWidget *tracker, QWidget *board, QWidget *active)
-{
-    QWindow *handle = board->windowHandle();
-    if (handle && handle->isExposed())
-        bringTrackerOver(tracker, handle, active);
-    else if (handle)
-        new TrackerOverOnExpose(tracker, handle, active);
-}
-
-} // namespace
-
-GameFlow::GameFlow(GameState &state, HelpServices &help, QObject *parent)
-    : QObject(parent), m_state(state), m_help(help)
+GameFlow::GameFlow(HelpServices &help, QObject *parent) : QObject(parent), m_help(help)
 {
 }
 
 GameFlow::~GameFlow()
 {
-    // Going away with the application: no unload step runs.
-    for (auto &window : m_windows) {
+    // Going away with the application: no unload step runs. Windows that
+    // have gone but wait to be deleted go too: they show this flow's game.
+    for (const QPointer<QWidget> &window : std::as_const(m_made)) {
         if (window) {
             window->disconnect(this);
             delete window.data();
@@ -144,9 +35,13 @@ QWidget *GameFlow::create(WindowId id)
     switch (id) {
     case WindowId::Splash: return new SplashWindow(*this);
     case WindowId::Country: return new CountryWindow(*this);
-    case WindowId::OwnBoard: return new OwnBoardWindow(*this, m_state);
-    case WindowId::EnemyBoard: return new EnemyBoardWindow(*this, m_state);
-    case WindowId::Tracker: return new SunkShipTracker(m_state);
+    case WindowId::OwnBoard: return new OwnBoardWindow(*this, m_game);
+    case WindowId::EnemyBoard: return new EnemyBoardWindow(*this, m_game);
+    case WindowId::Tracker: {
+        auto *tracker = new SunkShipTracker(m_game);
+        placeTracker(tracker, existing<EnemyBoardWindow>(WindowId::EnemyBoard));
+        return tracker;
+    }
     }
     return nullptr;
 }
@@ -162,6 +57,8 @@ QWidget *GameFlow::refer(WindowId id)
     window->installEventFilter(this);
     connect(window, &QObject::destroyed, this, [this, id] { forget(id); });
     slot = window;
+    m_made.removeIf([](const QPointer<QWidget> &made) { return made.isNull(); });
+    m_made.append(window);
     Q_EMIT windowCreated(id);
     return window;
 }
@@ -179,12 +76,10 @@ QWidget *GameFlow::show(WindowId id)
     return window;
 }
 
-bool GameFlow::unload(WindowId id)
+void GameFlow::unload(WindowId id)
 {
-    QWidget *window = existing(id);
-    if (!window)
-        return true;
-    return window->close();
+    if (QWidget *window = existing(id))
+        window->close();
 }
 
 bool GameFlow::eventFilter(QObject *watched, QEvent *event)
@@ -230,14 +125,6 @@ void GameFlow::end()
     Q_EMIT programEnded();
 }
 
-int GameFlow::openCount() const
-{
-    int count = 0;
-    for (const auto &window : m_windows)
-        count += window && window->isVisible();
-    return count;
-}
-
 void GameFlow::forget(WindowId id)
 {
     QPointer<QWidget> &slot = m_windows[index(id)];
@@ -264,38 +151,25 @@ void GameFlow::splashFinished()
 
 void GameFlow::newGame(int ownCountry, int enemyCountry)
 {
-    if (ownCountry >= 0)
-        m_state.ownCountry = static_cast<qint16>(ownCountry);
-    if (enemyCountry >= 0)
-        m_state.enemyCountry = static_cast<qint16>(enemyCountry);
-    m_state.clearSunkFlags();
-
-    // A new game: boards left from the last one give way to fresh ones, and
-    // an open tracker shows the cleared flags at once, so its old ticks can
-    // never be written back over the new game.
+    // A new game: boards left from the last one give way to fresh ones at
+    // their own places; an open tracker shows the cleared ticks.
     discard(WindowId::EnemyBoard);
     discard(WindowId::OwnBoard);
-    auto *tracker = existing<SunkShipTracker>(WindowId::Tracker);
-    if (tracker)
-        tracker->readFlags();
+    m_game.reset(ownCountry, enemyCountry);
 
-    QWidget *enemy = show(WindowId::EnemyBoard);
+    auto *enemy = static_cast<EnemyBoardWindow *>(show(WindowId::EnemyBoard));
     QWidget *own = show(WindowId::OwnBoard);
-    if (tracker && enemy) // it opens over the enemy board: keep it in sight
-        keepTrackerOver(tracker, enemy, own);
+    if (QWidget *tracker = existing(WindowId::Tracker); tracker && enemy)
+        keepTrackerOver(tracker, enemy, own); // it opens over the enemy board: keep it in sight
     unload(WindowId::Country);
 }
 
 void GameFlow::playStarted()
 {
-    QWidget *enemy = refer(WindowId::EnemyBoard);
-    if (!enemy)
-        return;
-    enemy->setEnabled(true);
-    // The enemy board takes the focus for a moment; the own board stays the active window.
-    constexpr int ActivationLoanMs = 3000; // the window manager may be slow; it answers in the end
-    new FocusLoan(enemy, existing(WindowId::OwnBoard), ActivationLoanMs);
-    enemy->activateWindow();
+    // The enemy board, enabled with the game in play, takes the focus for a
+    // moment; the own board stays the active window.
+    if (QWidget *enemy = refer(WindowId::EnemyBoard))
+        activateAndHandBack(enemy, existing(WindowId::OwnBoard));
 }
 
 void GameFlow::showCountryWindow()
@@ -320,5 +194,5 @@ void GameFlow::openHelp(QWidget *owner)
 
 void GameFlow::showAbout(QWidget *owner)
 {
-    showAboutBox(owner);
+    AboutBox::openOver(owner);
 }

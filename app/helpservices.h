@@ -26,6 +26,3 @@ public:
 // when a connection is alive, otherwise a message says that one is needed;
 // ends silently when the network cannot be asked or the request not made.
 void runHelpCommand(HelpServices &services, QWidget *owner);
-
-// "Acerca de Ondamar": opens the About box, modal over `owner`, and returns at once.
-void showAboutBox(QWidget *owner);

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/firstpaintprobe.h"
-#include "game/gamestate.h"
 #include "ui/ondamarstyle.h"
 #include "ui/pictures.h"
 #include "app/gameflow.h"
@@ -29,7 +28,6 @@ int main(int argc, char *argv[])
     if (instance.askRunningGame())
         return 0;
     instance.listen();
-    QObject::connect(&instance, &SingleInstance::activationRequested, &bringWindowsToFront);
     loadBundledFonts();
     FirstPaintProbe::installIfAsked();
     applyOndamarLook();
@@ -46,11 +44,13 @@ int main(int argc, char *argv[])
     SpanishButtonTexts buttonTexts;
     QApplication::installTranslator(&buttonTexts);
 
-    GameState state;
     HelpServices help;
-    GameFlow windows(state, help);
-    QObject::connect(&windows, &GameFlow::programEnded, &app, [] { QApplication::exit(0); },
+    GameFlow flow(help);
+    QObject::connect(&flow, &GameFlow::programEnded, &app, [] { QApplication::exit(0); },
                      Qt::QueuedConnection);
-    windows.show(WindowId::Splash);
+    // A second start brings the game to the front, the own board first.
+    QObject::connect(&instance, &SingleInstance::activationRequested, &flow,
+                     [&flow] { bringWindowsToFront(flow.existing(WindowId::OwnBoard)); });
+    flow.show(WindowId::Splash);
     return QApplication::exec();
 }

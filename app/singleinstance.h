@@ -29,6 +29,9 @@ private:
     QLocalServer *m_server = nullptr;
 };
 
+class QWidget;
+
 // Brings the program's visible windows to the front, restoring minimised
-// ones, and activates the one the player works in.
-void bringWindowsToFront();
+// ones, and activates the one the player works in: an open modal box, else
+// `main` when it is shown.
+void bringWindowsToFront(QWidget *main);

@@ -7,7 +7,6 @@
 #include "median.h"
 #include "tests/paintwatch.h"
 #include "tests/testsupport.h"
-#include "game/gamestate.h"
 #include "app/gameflow.h"
 #include "barewindow.h"
 #include "ui/boardgrid.h"
@@ -96,11 +95,9 @@ int main(int argc, char *argv[])
     const int onlyAt = args.indexOf(QStringLiteral("--only"));
     const QString only = onlyAt >= 0 ? args.value(onlyAt + 1) : QString();
 
-    GameState state;
-    state.ownCountry = 4;
-    state.enemyCountry = 1;
     HelpServices help;
-    GameFlow flow(state, help);
+    GameFlow flow(help);
+    flow.game().setCountries(4, 1);
     auto *enemy = static_cast<EnemyBoardWindow *>(flow.show(WindowId::EnemyBoard));
     auto *own = static_cast<OwnBoardWindow *>(flow.show(WindowId::OwnBoard));
     BareWindow bare;

@@ -32,7 +32,8 @@ void OwnBoard::closeInstructions()
 
 bool OwnBoard::startPlay()
 {
-    if (m_phase != Phase::Placing || !fleetComplete())
+    // Pressed again in play (the count stays full there), "JUGAR" plays on.
+    if (m_phase == Phase::Instructions || !fleetComplete())
         return false;
     setPhase(Phase::Playing);
     return true;

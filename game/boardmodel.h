@@ -48,7 +48,8 @@ public:
     FleetCheck checkFleet() const;
     // "CONTINUAR": the instructions give way to placing.
     void closeInstructions();
-    // Play starts with a full fleet only; true when it did.
+    // Play starts with a full fleet only, once past the instructions; true
+    // when it did or play goes on.
     bool startPlay();
 
     // A board read back as it was kept: its phase, ship count and "JUGAR" as they were.
