@@ -2,6 +2,9 @@
 #include "app/gameflow.h"
 
 #include "app/focusworkarounds.h"
+#include "app/gamekeeper.h"
+#include "game/countrytable.h"
+#include "ui/messages.h"
 #include "app/helpservices.h"
 #include "ui/aboutbox.h"
 #include "ui/countrywindow.h"
@@ -13,6 +16,8 @@
 #include "ui/sunkshiptracker.h"
 
 #include <QCloseEvent>
+
+#include <memory>
 
 GameFlow::GameFlow(HelpServices &help, QObject *parent) : QObject(parent), m_help(help)
 {
@@ -86,6 +91,12 @@ bool GameFlow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::Close)
         return false;
+    // The session ends: nothing may hold up the logout, and the game stays kept.
+    if (m_sessionEnding) {
+        event->accept();
+        end();
+        return true;
+    }
     // Let the window's own unload step decide first; once it accepts, the
     // window is gone for the flow at once, although Qt deletes it later.
     watched->event(event);
@@ -113,6 +124,8 @@ void GameFlow::end()
 {
     if (m_ended)
         return;
+    if (m_keeper && !m_sessionEnding)
+        m_keeper->forget();
     m_ended = true;
     for (auto &window : m_windows) {
         if (!window)
@@ -132,7 +145,7 @@ void GameFlow::forget(WindowId id)
         slot->disconnect(this);
         slot = nullptr;
     }
-    if (m_ended)
+    if (m_ended || m_asking)
         return;
     for (const auto &window : m_windows) {
         if (window)
@@ -145,8 +158,86 @@ void GameFlow::forget(WindowId id)
 
 void GameFlow::splashFinished()
 {
+    if (m_keeper && m_keeper->hasKeptGame()) {
+        offerKeptGame();
+        return;
+    }
     show(WindowId::Country);
     unload(WindowId::Splash);
+}
+
+void GameFlow::keepGamesWith(GameKeeper &keeper, bool sessionRestored)
+{
+    m_keeper = &keeper;
+    m_sessionRestored = sessionRestored;
+    connect(&keeper, &GameKeeper::writeFailed, this, &GameFlow::tellKeepingFailed);
+}
+
+// After the splash: the game cut off last time, offered to be taken up.
+void GameFlow::offerKeptGame()
+{
+    Game kept;
+    const GameKeeper::Taken taken = m_keeper->take(kept);
+    if (taken.refusal != KeptGame::Refusal::None) {
+        QWidget *country = show(WindowId::Country);
+        unload(WindowId::Splash);
+        QString text = QStringLiteral("No se ha podido retomar la última partida: %1.").arg(KeptGame::reasonText(taken.refusal));
+        if (!taken.movedTo.isEmpty())
+            text += QStringLiteral(" El archivo se ha apartado como «%1».").arg(taken.movedTo);
+        openMessage(country, QMessageBox::Warning, text);
+        return;
+    }
+    if (m_sessionRestored) {
+        takeUp(kept);
+        unload(WindowId::Splash);
+        return;
+    }
+    m_asking = true;
+    unload(WindowId::Splash);
+    const QString question = QStringLiteral("Hay una partida sin terminar entre %1 y %2. ¿Quiere seguirla?")
+                                 .arg(countryAt(kept.ownCountry())->listText, countryAt(kept.enemyCountry())->listText);
+    auto keptCopy = std::make_shared<Game>(kept);
+    openMessage(nullptr, QMessageBox::Question, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes,
+                [this, keptCopy](QMessageBox::StandardButton answer) {
+                    m_asking = false;
+                    if (m_ended)
+                        return;
+                    if (answer == QMessageBox::Yes)
+                        takeUp(*keptCopy);
+                    else
+                        show(WindowId::Country); // the game stays kept until a new "¡JUGAR!"
+                });
+}
+
+// The boards as they were left, and play goes on.
+void GameFlow::takeUp(const Game &kept)
+{
+    m_game = kept;
+    show(WindowId::EnemyBoard);
+    show(WindowId::OwnBoard);
+    m_keeper->keep(m_game);
+}
+
+void GameFlow::endSession()
+{
+    if (m_keeper)
+        m_keeper->writeNow();
+    m_sessionEnding = true;
+}
+
+// Once a run, and without holding up play: the box waits beside the boards.
+void GameFlow::tellKeepingFailed(const QString &reason)
+{
+    auto *box = new QMessageBox(QMessageBox::Warning, appTitle(),
+                                QStringLiteral("No se puede guardar la partida en curso (%1). Puede seguir jugando, "
+                                               "pero si el programa se cierra de golpe, esta partida no se podrá retomar.")
+                                    .arg(reason),
+                                QMessageBox::Ok, existing(WindowId::OwnBoard));
+    box->setObjectName(QStringLiteral("OndamarMessage"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
 }
 
 void GameFlow::newGame(int ownCountry, int enemyCountry)
@@ -162,6 +253,8 @@ void GameFlow::newGame(int ownCountry, int enemyCountry)
     if (QWidget *tracker = existing(WindowId::Tracker); tracker && enemy)
         keepTrackerOver(tracker, enemy, own); // it opens over the enemy board: keep it in sight
     unload(WindowId::Country);
+    if (m_keeper)
+        m_keeper->keep(m_game); // in progress from here on; replaces any game kept before
 }
 
 void GameFlow::playStarted()

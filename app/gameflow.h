@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <array>
 
+class GameKeeper;
 class HelpServices;
 
 // The program's five windows; each exists at most once in a run.
@@ -38,7 +39,15 @@ public:
     // active; made first if it does not exist. Nothing once the program has ended.
     QWidget *show(WindowId id);
 
+    // Keeps the game on disk from each "¡JUGAR!" on and offers a kept game
+    // after the splash; a start by the session manager takes it up at once.
+    void keepGamesWith(GameKeeper &keeper, bool sessionRestored);
+    // The desktop session ends: the game is kept now, and from here on any
+    // close ends the program at once, without a question, keeping the game.
+    void endSession();
+
     // End: every window goes at once, no unload step runs, the program stops.
+    // The player's own end: the kept game goes too.
     void end() override;
     bool hasEnded() const override { return m_ended; }
 
@@ -71,10 +80,18 @@ private:
     // Destroys a window without its unload step (a board that a new game replaces).
     void discard(WindowId id);
     void forget(WindowId id);
+    void offerKeptGame();
+    void takeUp(const Game &kept);
+    void tellKeepingFailed(const QString &reason);
 
     Game m_game;
     HelpServices &m_help;
     std::array<QPointer<QWidget>, WindowCount> m_windows;
     QList<QPointer<QWidget>> m_made; // every window made that still exists, gone ones included
     bool m_ended = false;
+    GameKeeper *m_keeper = nullptr;
+    bool m_sessionRestored = false;
+    bool m_sessionEnding = false;
+    // The question about a kept game is open: no window is up, yet the program goes on.
+    bool m_asking = false;
 };

@@ -3,6 +3,7 @@
 #include "ui/ondamarstyle.h"
 #include "ui/pictures.h"
 #include "app/gameflow.h"
+#include "app/gamekeeper.h"
 #include "app/helpservices.h"
 #include "ui/look.h"
 #include "app/bundledfonts.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QSessionManager>
 #include <QTranslator>
 
 int main(int argc, char *argv[])
@@ -45,9 +47,18 @@ int main(int argc, char *argv[])
     QApplication::installTranslator(&buttonTexts);
 
     HelpServices help;
+    // One run of this user keeps its game; a run on another display finds
+    // the file claimed, and keeps and asks nothing.
+    GameKeeper keeper;
+    keeper.claim();
     GameFlow flow(help);
+    flow.keepGamesWith(keeper, app.isSessionRestored());
     QObject::connect(&flow, &GameFlow::programEnded, &app, [] { QApplication::exit(0); },
                      Qt::QueuedConnection);
+    // A logout: the game is kept now, and nothing asks; the session manager
+    // starts the program again with it.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &flow, [&flow](QSessionManager &) { flow.endSession(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &keeper, &GameKeeper::writeNow);
     // A second start brings the game to the front, the own board first.
     QObject::connect(&instance, &SingleInstance::activationRequested, &flow,
                      [&flow] { bringWindowsToFront(flow.existing(WindowId::OwnBoard)); });

@@ -4,6 +4,7 @@
 // followed by the events that repaint what it changed; the batches of the
 // three alternate. Prints one line per measure for ondamar_bench to read:
 //   clicks <name> median_us=… mean_us=… n=… painted=W×H inside=0|1 paints=…
+#include "app/gamekeeper.h"
 #include "median.h"
 #include "tests/paintwatch.h"
 #include "tests/testsupport.h"
@@ -20,6 +21,7 @@
 #include <QMenu>
 #include <QPaintEvent>
 #include <QStyleFactory>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -108,6 +110,12 @@ int main(int argc, char *argv[])
             return 2;
         }
     }
+
+    // The game is kept as in the program: each click written a moment later.
+    QTemporaryDir state;
+    GameKeeper keeper(state.path() + QStringLiteral("/ondamar"));
+    keeper.claim();
+    keeper.keep(flow.game());
 
     // Into play as a player gets there: past the instructions, the tests' fleet, "JUGAR".
     startPlay(own);

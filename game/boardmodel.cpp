@@ -36,6 +36,7 @@ bool OwnBoard::startPlay()
     if (m_phase == Phase::Instructions || !fleetComplete())
         return false;
     setPhase(Phase::Playing);
+    setPlayEnabled(false);
     return true;
 }
 

@@ -128,7 +128,9 @@ private Q_SLOTS:
         QVERIFY(!(game == justStarted)); // the button's state is part of the game
         game.ownBoard().click({0, 1});
         QVERIFY(game.ownBoard().playEnabled());
-        QVERIFY(changed.size() >= 4);
+        QVERIFY(game.startPlay()); // pressed again in play: play goes on, the button off
+        QVERIFY(!game.ownBoard().playEnabled());
+        QVERIFY(changed.size() >= 5);
         game.reset(1, 1);
         QVERIFY(!game.ownBoard().playEnabled());
     }

@@ -9,6 +9,7 @@
 // ONDAMAR_STORM_EVENTS (events per seed) change the run; the defaults are
 // fixed, so every run of the suite is the same. ONDAMAR_STORM_TRACE=1 prints
 // every event as it runs.
+#include "game/keptgame.h"
 #include "ui/countrywindow.h"
 #include "ui/splashwindow.h"
 #include "ui/enemyboardwindow.h"
@@ -784,6 +785,17 @@ private:
                      return QStringLiteral("an enemy cell is neither Water, Miss, Hit nor Cleared");
                  if (!theirs->isEnabled() && looks[int(Mark::Water)] != 100)
                      return QStringLiteral("the disabled enemy board has marks");
+                 return {};
+             }},
+            // The game on screen, written as it is kept and read back, is the same game.
+            {"kept", [](const Storm &s, const Seen &) -> QString {
+                 const Game &game = s.m_game->flow.game();
+                 Game back;
+                 const KeptGame::Refusal refusal = KeptGame::read(KeptGame::write(game), back);
+                 if (refusal != KeptGame::Refusal::None)
+                     return QStringLiteral("the kept game is refused: %1").arg(KeptGame::reasonText(refusal));
+                 if (!(back == game))
+                     return QStringLiteral("the kept game reads back as another game");
                  return {};
              }},
             {"enemy enabled", [](const Storm &s, const Seen &) -> QString {

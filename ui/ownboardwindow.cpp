@@ -68,6 +68,9 @@ OwnBoardWindow::OwnBoardWindow(WindowFlow &flow, Game &game)
     buildInstructions();
     showPhase(m_game.phase());
     connect(&m_game, &Game::phaseChanged, this, &OwnBoardWindow::showPhase);
+    // "JUGAR" as the game has it, so that a game taken up shows it as it was.
+    gameButton()->setEnabled(m_game.ownBoard().playEnabled());
+    connect(&m_game.ownBoard(), &OwnBoard::playEnabledChanged, gameButton(), &QWidget::setEnabled);
     showCountry(m_game.ownCountry());
     placeAt(BoardSide::Own);
 }
@@ -129,13 +132,11 @@ void OwnBoardWindow::showPhase(Phase phase)
     const bool instructions = phase == Phase::Instructions;
     grid()->setEnabled(!instructions);
     m_instructions->setVisible(instructions);
-    gameButton()->setEnabled(phase == Phase::Placing && m_game.ownBoard().fleetComplete());
 }
 
 void OwnBoardWindow::cellClicked(CellAddress at)
 {
     m_game.ownBoard().click(at);
-    gameButton()->setEnabled(m_game.ownBoard().fleetComplete());
 }
 
 // A fleet that breaks the instructions' rules may still be played, once the
@@ -161,7 +162,6 @@ void OwnBoardWindow::startPlay()
     // The enemy board opens for play as the game's phase changes.
     if (!m_game.startPlay())
         return;
-    gameButton()->setEnabled(false);
     m_flow.playStarted();
 }
 
