@@ -1,137 +1,33 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/gameflow.h"
 
+#include "app/focusworkarounds.h"
+#include "app/gamekeeper.h"
+#include "game/countrytable.h"
+#include "ui/messages.h"
+#include "app/helpservices.h"
+#include "ui/aboutbox.h"
 #include "ui/countrywindow.h"
-#include "ui/splashwindow.h"
-#include "game/gamestate.h"
 #include "ui/enemyboardwindow.h"
 #include "ui/ownboardwindow.h"
-#include "ui/sunkshiptracker.h"
-
-#include "app/helpservices.h"
 #include "ui/pictures.h"
 #include "ui/placement.h"
+#include "ui/splashwindow.h"
+#include "ui/sunkshiptracker.h"
 
 #include <QCloseEvent>
-#include <QWindow>
-#include <QCoreApplication>
-#include <QTimer>
 
-namespace {
+#include <memory>
 
-// Hands the focus back to `to` once the window manager has activated `from`:
-// asked for both at once, xfwm4 carries out the first request last. A loan
-// lasts `waitMs` at most: then `to` is asked for the focus once more, and a
-// later activation of `from` is the player's own.
-class FocusLoan : public QObject
-{
-public:
-    FocusLoan(QWidget *from, QWidget *to, int waitMs) : QObject(from), m_to(to)
-    {
-        setObjectName(QStringLiteral("focusLoan"));
-        from->installEventFilter(this);
-        // The timer is the loan's own, so it dies with it: play stays free
-        // of wake-ups.
-        m_expiry.setSingleShot(true);
-        connect(&m_expiry, &QTimer::timeout, this, &FocusLoan::handBack);
-        m_expiry.start(waitMs);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == parent() && event->type() == QEvent::WindowActivate)
-            QMetaObject::invokeMethod(this, &FocusLoan::handBack, Qt::QueuedConnection);
-        return false;
-    }
-
-private:
-    void handBack()
-    {
-        if (m_ended)
-            return;
-        if (m_to)
-            m_to->activateWindow();
-        end();
-    }
-
-    void end()
-    {
-        m_ended = true;
-        m_expiry.stop();
-        parent()->removeEventFilter(this);
-        deleteLater();
-    }
-
-    QPointer<QWidget> m_to;
-    QTimer m_expiry;
-    bool m_ended = false;
-};
-
-// Raises the tracker over the enemy board once the board is really on
-// screen: raised sooner, the window manager would map the board over it. The
-// boards of a new game may open on another screen: the tracker follows them.
-// xfwm4 gives the focus to a raised window as it carries out the raise
-// (within milliseconds), and only then gives it back to `active`. Other
-// window managers leave the focus alone: the loan ends long before a player
-// could click the tracker himself, which must then keep the focus.
-void bringTrackerOver(QWidget *tracker, QWindow *board, QWidget *active)
-{
-    constexpr int RaiseLoanMs = 150;
-    if (tracker->screen() != board->screen())
-        placeTracker(tracker);
-    if (active)
-        new FocusLoan(tracker, active, RaiseLoanMs);
-    tracker->raise();
-}
-
-class TrackerOverOnExpose : public QObject
-{
-public:
-    TrackerOverOnExpose(QWidget *tracker, QWindow *board, QWidget *active)
-        : QObject(board), m_tracker(tracker), m_board(board), m_active(active)
-    {
-        board->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_board && event->type() == QEvent::Expose && m_board->isExposed()) {
-            if (m_tracker)
-                bringTrackerOver(m_tracker, m_board, m_active);
-            m_board->removeEventFilter(this);
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    QPointer<QWidget> m_tracker;
-    QWindow *m_board;
-    QPointer<QWidget> m_active;
-};
-
-void keepTrackerOver(QWidget *tracker, QWidget *board, QWidget *active)
-{
-    QWindow *handle = board->windowHandle();
-    if (handle && handle->isExposed())
-        bringTrackerOver(tracker, handle, active);
-    else if (handle)
-        new TrackerOverOnExpose(tracker, handle, active);
-}
-
-} // namespace
-
-GameFlow::GameFlow(GameState &state, HelpServices &help, QObject *parent)
-    : QObject(parent), m_state(state), m_help(help)
+GameFlow::GameFlow(HelpServices &help, QObject *parent) : QObject(parent), m_help(help)
 {
 }
 
 GameFlow::~GameFlow()
 {
-    // Going away with the application: no unload step runs.
-    for (auto &window : m_windows) {
+    // Going away with the application: no unload step runs. Windows that
+    // have gone but wait to be deleted go too: they show this flow's game.
+    for (const QPointer<QWidget> &window : std::as_const(m_made)) {
         if (window) {
             window->disconnect(this);
             delete window.data();
@@ -144,9 +40,13 @@ QWidget *GameFlow::create(WindowId id)
     switch (id) {
     case WindowId::Splash: return new SplashWindow(*this);
     case WindowId::Country: return new CountryWindow(*this);
-    case WindowId::OwnBoard: return new OwnBoardWindow(*this, m_state);
-    case WindowId::EnemyBoard: return new EnemyBoardWindow(*this, m_state);
-    case WindowId::Tracker: return new SunkShipTracker(m_state);
+    case WindowId::OwnBoard: return new OwnBoardWindow(*this, m_game);
+    case WindowId::EnemyBoard: return new EnemyBoardWindow(*this, m_game);
+    case WindowId::Tracker: {
+        auto *tracker = new SunkShipTracker(m_game);
+        placeTracker(tracker, existing<EnemyBoardWindow>(WindowId::EnemyBoard));
+        return tracker;
+    }
     }
     return nullptr;
 }
@@ -162,6 +62,8 @@ QWidget *GameFlow::refer(WindowId id)
     window->installEventFilter(this);
     connect(window, &QObject::destroyed, this, [this, id] { forget(id); });
     slot = window;
+    m_made.removeIf([](const QPointer<QWidget> &made) { return made.isNull(); });
+    m_made.append(window);
     Q_EMIT windowCreated(id);
     return window;
 }
@@ -179,18 +81,22 @@ QWidget *GameFlow::show(WindowId id)
     return window;
 }
 
-bool GameFlow::unload(WindowId id)
+void GameFlow::unload(WindowId id)
 {
-    QWidget *window = existing(id);
-    if (!window)
-        return true;
-    return window->close();
+    if (QWidget *window = existing(id))
+        window->close();
 }
 
 bool GameFlow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::Close)
         return false;
+    // The session ends: nothing may hold up the logout, and the game stays kept.
+    if (m_sessionEnding) {
+        event->accept();
+        end();
+        return true;
+    }
     // Let the window's own unload step decide first; once it accepts, the
     // window is gone for the flow at once, although Qt deletes it later.
     watched->event(event);
@@ -218,6 +124,8 @@ void GameFlow::end()
 {
     if (m_ended)
         return;
+    if (m_keeper && !m_sessionEnding)
+        m_keeper->forget();
     m_ended = true;
     for (auto &window : m_windows) {
         if (!window)
@@ -230,14 +138,6 @@ void GameFlow::end()
     Q_EMIT programEnded();
 }
 
-int GameFlow::openCount() const
-{
-    int count = 0;
-    for (const auto &window : m_windows)
-        count += window && window->isVisible();
-    return count;
-}
-
 void GameFlow::forget(WindowId id)
 {
     QPointer<QWidget> &slot = m_windows[index(id)];
@@ -245,7 +145,7 @@ void GameFlow::forget(WindowId id)
         slot->disconnect(this);
         slot = nullptr;
     }
-    if (m_ended)
+    if (m_ended || m_asking)
         return;
     for (const auto &window : m_windows) {
         if (window)
@@ -258,44 +158,111 @@ void GameFlow::forget(WindowId id)
 
 void GameFlow::splashFinished()
 {
+    if (m_keeper && m_keeper->hasKeptGame()) {
+        offerKeptGame();
+        return;
+    }
     show(WindowId::Country);
     unload(WindowId::Splash);
 }
 
+void GameFlow::keepGamesWith(GameKeeper &keeper, bool sessionRestored)
+{
+    m_keeper = &keeper;
+    m_sessionRestored = sessionRestored;
+    connect(&keeper, &GameKeeper::writeFailed, this, &GameFlow::tellKeepingFailed);
+}
+
+// After the splash: the game cut off last time, offered to be taken up.
+void GameFlow::offerKeptGame()
+{
+    Game kept;
+    const GameKeeper::Taken taken = m_keeper->take(kept);
+    if (taken.refusal != KeptGame::Refusal::None) {
+        QWidget *country = show(WindowId::Country);
+        unload(WindowId::Splash);
+        QString text = QStringLiteral("No se ha podido retomar la última partida: %1.").arg(KeptGame::reasonText(taken.refusal));
+        if (!taken.movedTo.isEmpty())
+            text += QStringLiteral(" El archivo se ha apartado como «%1».").arg(taken.movedTo);
+        openMessage(country, QMessageBox::Warning, text);
+        return;
+    }
+    if (m_sessionRestored) {
+        takeUp(kept);
+        unload(WindowId::Splash);
+        return;
+    }
+    m_asking = true;
+    unload(WindowId::Splash);
+    const QString question = QStringLiteral("Hay una partida sin terminar entre %1 y %2. ¿Quiere seguirla?")
+                                 .arg(countryAt(kept.ownCountry())->listText, countryAt(kept.enemyCountry())->listText);
+    auto keptCopy = std::make_shared<Game>(kept);
+    openMessage(nullptr, QMessageBox::Question, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes,
+                [this, keptCopy](QMessageBox::StandardButton answer) {
+                    m_asking = false;
+                    if (m_ended)
+                        return;
+                    if (answer == QMessageBox::Yes)
+                        takeUp(*keptCopy);
+                    else
+                        show(WindowId::Country); // the game stays kept until a new "¡JUGAR!"
+                });
+}
+
+// The boards as they were left, and play goes on.
+void GameFlow::takeUp(const Game &kept)
+{
+    m_game = kept;
+    show(WindowId::EnemyBoard);
+    show(WindowId::OwnBoard);
+    m_keeper->keep(m_game);
+}
+
+void GameFlow::endSession()
+{
+    if (m_keeper)
+        m_keeper->writeNow();
+    m_sessionEnding = true;
+}
+
+// Once a run, and without holding up play: the box waits beside the boards.
+void GameFlow::tellKeepingFailed(const QString &reason)
+{
+    auto *box = new QMessageBox(QMessageBox::Warning, appTitle(),
+                                QStringLiteral("No se puede guardar la partida en curso (%1). Puede seguir jugando, "
+                                               "pero si el programa se cierra de golpe, esta partida no se podrá retomar.")
+                                    .arg(reason),
+                                QMessageBox::Ok, existing(WindowId::OwnBoard));
+    box->setObjectName(QStringLiteral("OndamarMessage"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+}
+
 void GameFlow::newGame(int ownCountry, int enemyCountry)
 {
-    if (ownCountry >= 0)
-        m_state.ownCountry = static_cast<qint16>(ownCountry);
-    if (enemyCountry >= 0)
-        m_state.enemyCountry = static_cast<qint16>(enemyCountry);
-    m_state.clearSunkFlags();
-
-    // A new game: boards left from the last one give way to fresh ones, and
-    // an open tracker shows the cleared flags at once, so its old ticks can
-    // never be written back over the new game.
+    // A new game: boards left from the last one give way to fresh ones at
+    // their own places; an open tracker shows the cleared ticks.
     discard(WindowId::EnemyBoard);
     discard(WindowId::OwnBoard);
-    auto *tracker = existing<SunkShipTracker>(WindowId::Tracker);
-    if (tracker)
-        tracker->readFlags();
+    m_game.reset(ownCountry, enemyCountry);
 
-    QWidget *enemy = show(WindowId::EnemyBoard);
+    auto *enemy = static_cast<EnemyBoardWindow *>(show(WindowId::EnemyBoard));
     QWidget *own = show(WindowId::OwnBoard);
-    if (tracker && enemy) // it opens over the enemy board: keep it in sight
-        keepTrackerOver(tracker, enemy, own);
+    if (QWidget *tracker = existing(WindowId::Tracker); tracker && enemy)
+        keepTrackerOver(tracker, enemy, own); // it opens over the enemy board: keep it in sight
     unload(WindowId::Country);
+    if (m_keeper)
+        m_keeper->keep(m_game); // in progress from here on; replaces any game kept before
 }
 
 void GameFlow::playStarted()
 {
-    QWidget *enemy = refer(WindowId::EnemyBoard);
-    if (!enemy)
-        return;
-    enemy->setEnabled(true);
-    // The enemy board takes the focus for a moment; the own board stays the active window.
-    constexpr int ActivationLoanMs = 3000; // the window manager may be slow; it answers in the end
-    new FocusLoan(enemy, existing(WindowId::OwnBoard), ActivationLoanMs);
-    enemy->activateWindow();
+    // The enemy board, enabled with the game in play, takes the focus for a
+    // moment; the own board stays the active window.
+    if (QWidget *enemy = refer(WindowId::EnemyBoard))
+        activateAndHandBack(enemy, existing(WindowId::OwnBoard));
 }
 
 void GameFlow::showCountryWindow()
@@ -320,5 +287,5 @@ void GameFlow::openHelp(QWidget *owner)
 
 void GameFlow::showAbout(QWidget *owner)
 {
-    showAboutBox(owner);
+    AboutBox::openOver(owner);
 }

@@ -1,52 +1,55 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include "game/game.h"
 #include "ui/windowflow.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
 #include <array>
 
-struct GameState;
+class GameKeeper;
 class HelpServices;
 
 // The program's five windows; each exists at most once in a run.
 enum class WindowId { Splash, Country, OwnBoard, EnemyBoard, Tracker };
 inline constexpr int WindowCount = 5;
 
-// The flow of a game: the five windows with the operations by which they
-// reach each other — Refer (create hidden if needed), Show, Unload (may be
-// refused), End (stop at once, no unload step runs) and Last window (no
-// window left: the end) — and the steps of a game built on them.
+// The flow of a game: it owns the one game and the five windows that show
+// it, and it takes the steps between them. A window is made when it is first
+// shown and, once it goes, made afresh when shown again. A window's close
+// runs its own unload step, which may refuse; End makes every window go at
+// once without it; the last window gone ends the program.
 class GameFlow : public QObject, public WindowFlow
 {
     Q_OBJECT
 public:
-    GameFlow(GameState &state, HelpServices &help, QObject *parent = nullptr);
+    explicit GameFlow(HelpServices &help, QObject *parent = nullptr);
     ~GameFlow() override;
 
-    // Refer: the window, created (its load step run) if it did not exist; hidden if new.
-    QWidget *refer(WindowId id);
-    template <typename W> W *refer(WindowId id) { return static_cast<W *>(refer(id)); }
+    Game &game() { return m_game; }
+    const Game &game() const { return m_game; }
 
     // The window if it exists, else nullptr. Never creates.
     QWidget *existing(WindowId id) const { return m_windows[index(id)]; }
     template <typename W> W *existing(WindowId id) const { return static_cast<W *>(existing(id)); }
 
-    // Show: visible, modeless, without owner, restored if minimised, in front and active.
+    // Visible, modeless, without owner, restored if minimised, in front and
+    // active; made first if it does not exist. Nothing once the program has ended.
     QWidget *show(WindowId id);
 
-    // Unload: asks the window to go; its unload step may refuse. True when it went.
-    bool unload(WindowId id);
-
-    // Destroys a window without its unload step (for a board that a new game replaces).
-    void discard(WindowId id);
+    // Keeps the game on disk from each "¡JUGAR!" on and offers a kept game
+    // after the splash; a start by the session manager takes it up at once.
+    void keepGamesWith(GameKeeper &keeper, bool sessionRestored);
+    // The desktop session ends: the game is kept now, and from here on any
+    // close ends the program at once, without a question, keeping the game.
+    void endSession();
 
     // End: every window goes at once, no unload step runs, the program stops.
+    // The player's own end: the kept game goes too.
     void end() override;
     bool hasEnded() const override { return m_ended; }
-
-    int openCount() const;
 
     // The steps the windows ask for.
     void splashFinished() override;
@@ -68,11 +71,27 @@ protected:
 
 private:
     static int index(WindowId id) { return static_cast<int>(id); }
+    // The window, made (hidden) if it did not exist.
+    QWidget *refer(WindowId id);
+    template <typename W> W *refer(WindowId id) { return static_cast<W *>(refer(id)); }
     QWidget *create(WindowId id);
+    // Asks the window to go; its unload step may refuse.
+    void unload(WindowId id);
+    // Destroys a window without its unload step (a board that a new game replaces).
+    void discard(WindowId id);
     void forget(WindowId id);
+    void offerKeptGame();
+    void takeUp(const Game &kept);
+    void tellKeepingFailed(const QString &reason);
 
-    GameState &m_state;
+    Game m_game;
     HelpServices &m_help;
     std::array<QPointer<QWidget>, WindowCount> m_windows;
+    QList<QPointer<QWidget>> m_made; // every window made that still exists, gone ones included
     bool m_ended = false;
+    GameKeeper *m_keeper = nullptr;
+    bool m_sessionRestored = false;
+    bool m_sessionEnding = false;
+    // The question about a kept game is open: no window is up, yet the program goes on.
+    bool m_asking = false;
 };

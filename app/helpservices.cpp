@@ -2,7 +2,6 @@
 #include "app/helpservices.h"
 
 #include "ui/messages.h"
-#include "ui/aboutbox.h"
 #include "app/helppage.h"
 #include "app/networkstatus.h"
 
@@ -57,13 +56,4 @@ void runHelpCommand(HelpServices &services, QWidget *owner)
         return;
     }
     openMessage(owner, QMessageBox::Information, QStringLiteral("Se requiere una conexión a Internet, intente más tarde."));
-}
-
-void showAboutBox(QWidget *owner)
-{
-    // On the heap and without a loop of its own: a new game or "Salir" may
-    // take its owner away while it is open, and the box simply goes with it.
-    auto *box = new AboutBox(owner);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
 }

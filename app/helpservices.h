@@ -27,6 +27,3 @@ public:
 // ends silently when the network cannot be asked. When no program can open
 // the page, a message names its path or address.
 void runHelpCommand(HelpServices &services, QWidget *owner);
-
-// "Acerca de Ondamar": opens the About box, modal over `owner`, and returns at once.
-void showAboutBox(QWidget *owner);

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/firstpaintprobe.h"
-#include "game/gamestate.h"
 #include "ui/ondamarstyle.h"
 #include "ui/pictures.h"
 #include "app/gameflow.h"
+#include "app/gamekeeper.h"
 #include "app/helpservices.h"
 #include "ui/look.h"
 #include "app/bundledfonts.h"
@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QSessionManager>
 #include <QTranslator>
 
 int main(int argc, char *argv[])
@@ -31,10 +32,6 @@ int main(int argc, char *argv[])
     if (instance.askRunningGame(launch))
         return 0;
     instance.listen();
-    QObject::connect(&instance, &SingleInstance::activationRequested, [](const LaunchTokens &tokens) {
-        prepareActivation(tokens);
-        completeLaunch(tokens, bringWindowsToFront());
-    });
     loadBundledFonts();
     FirstPaintProbe::installIfAsked();
     applyOndamarLook();
@@ -51,12 +48,25 @@ int main(int argc, char *argv[])
     SpanishButtonTexts buttonTexts;
     QApplication::installTranslator(&buttonTexts);
 
-    GameState state;
     HelpServices help;
-    GameFlow windows(state, help);
-    QObject::connect(&windows, &GameFlow::programEnded, &app, [] { QApplication::exit(0); },
+    // One run of this user keeps its game; a run on another display finds
+    // the file claimed, and keeps and asks nothing.
+    GameKeeper keeper;
+    keeper.claim();
+    GameFlow flow(help);
+    flow.keepGamesWith(keeper, app.isSessionRestored());
+    QObject::connect(&flow, &GameFlow::programEnded, &app, [] { QApplication::exit(0); },
                      Qt::QueuedConnection);
-    tellWhereWaylandPlacesWindows(windows);
-    windows.show(WindowId::Splash);
+    // A logout: the game is kept now, and nothing asks; the session manager
+    // starts the program again with it.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &flow, [&flow](QSessionManager &) { flow.endSession(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &keeper, &GameKeeper::writeNow);
+    // A second start brings the game to the front, the own board first.
+    QObject::connect(&instance, &SingleInstance::activationRequested, &flow, [&flow](const LaunchTokens &tokens) {
+        prepareActivation(tokens);
+        completeLaunch(tokens, bringWindowsToFront(flow.existing(WindowId::OwnBoard)));
+    });
+    tellWhereWaylandPlacesWindows(flow);
+    flow.show(WindowId::Splash);
     return QApplication::exec();
 }

@@ -183,16 +183,17 @@ void SingleInstance::readRequest(QLocalSocket *socket)
         Q_EMIT activationRequested(*tokens);
 }
 
-QWidget *bringWindowsToFront()
+QWidget *bringWindowsToFront(QWidget *main)
 {
-    QWidget *main = nullptr;
+    if (main && !main->isVisible())
+        main = nullptr;
     for (QWidget *window : QApplication::topLevelWidgets()) {
         if (!window->isVisible() || window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip)
             continue;
         if (window->isMinimized())
             window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
         window->raise();
-        if (!main || window->objectName() == QLatin1String("frmTablero"))
+        if (!main)
             main = window;
     }
     if (QWidget *modal = QApplication::activeModalWidget())

@@ -4,10 +4,10 @@
 // followed by the events that repaint what it changed; the batches of the
 // three alternate. Prints one line per measure for ondamar_bench to read:
 //   clicks <name> median_us=… mean_us=… n=… painted=W×H inside=0|1 paints=…
+#include "app/gamekeeper.h"
 #include "median.h"
 #include "tests/paintwatch.h"
 #include "tests/testsupport.h"
-#include "game/gamestate.h"
 #include "app/gameflow.h"
 #include "barewindow.h"
 #include "ui/boardgrid.h"
@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QPaintEvent>
 #include <QStyleFactory>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -96,11 +97,9 @@ int main(int argc, char *argv[])
     const int onlyAt = args.indexOf(QStringLiteral("--only"));
     const QString only = onlyAt >= 0 ? args.value(onlyAt + 1) : QString();
 
-    GameState state;
-    state.ownCountry = 4;
-    state.enemyCountry = 1;
     HelpServices help;
-    GameFlow flow(state, help);
+    GameFlow flow(help);
+    flow.game().setCountries(4, 1);
     auto *enemy = static_cast<EnemyBoardWindow *>(flow.show(WindowId::EnemyBoard));
     auto *own = static_cast<OwnBoardWindow *>(flow.show(WindowId::OwnBoard));
     BareWindow bare;
@@ -111,6 +110,12 @@ int main(int argc, char *argv[])
             return 2;
         }
     }
+
+    // The game is kept as in the program: each click written a moment later.
+    QTemporaryDir state;
+    GameKeeper keeper(state.path() + QStringLiteral("/ondamar"));
+    keeper.claim();
+    keeper.keep(flow.game());
 
     // Into play as a player gets there: past the instructions, the tests' fleet, "JUGAR".
     startPlay(own);

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -111,6 +112,9 @@ public:
         env.remove(QStringLiteral("XDG_CONFIG_HOME")); // the machine's own, as a player's program reads
         env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
         env.insert(QStringLiteral("ONDAMAR_BENCH"), QStringLiteral("1"));
+        // Each start keeps its game in a folder of its own: a game kept by
+        // the run before would be offered first.
+        env.insert(QStringLiteral("XDG_STATE_HOME"), m_state.path());
         m_process.setProcessEnvironment(env);
         m_process.setStandardOutputFile(QProcess::nullDevice());
         m_process.setReadChannel(QProcess::StandardError);
@@ -152,6 +156,8 @@ public:
     Desktop desktop;
 
 private:
+    QTemporaryDir m_state;
+
     qint64 firstPaint()
     {
         static const QByteArray marker = "ondamar-bench first-paint ";

@@ -6,7 +6,6 @@
 #include "app/bundledfonts.h"
 #include "app/gameflow.h"
 #include "app/helpservices.h"
-#include "game/gamestate.h"
 #include "ui/boardgrid.h"
 #include "ui/enemyboardwindow.h"
 #include "ui/look.h"
@@ -42,9 +41,8 @@ int main(int argc, char *argv[])
     loadBundledFonts();
     applyOndamarLook();
 
-    GameState state;
     HelpServices help;
-    GameFlow flow(state, help);
+    GameFlow flow(help);
     flow.newGame(Mexico, UnitedStates);
     auto *own = flow.existing<OwnBoardWindow>(WindowId::OwnBoard);
     auto *enemy = flow.existing<EnemyBoardWindow>(WindowId::EnemyBoard);
@@ -68,9 +66,9 @@ int main(int argc, char *argv[])
         Q_EMIT own->grid()->cellClicked(at);
     // The player's shots as the opponent answered them.
     for (CellAddress at : {cell('D', 5), cell('D', 6)})
-        enemy->board().markAttack(at, PopupChoice::Positive);
+        flow.game().enemyBoard().markAttack(at, PopupChoice::Positive);
     for (CellAddress at : {cell('D', 4), cell('D', 7), cell('B', 9), cell('F', 2), cell('H', 7)})
-        enemy->board().markAttack(at, PopupChoice::Negative);
+        flow.game().enemyBoard().markAttack(at, PopupChoice::Negative);
 
     const QPixmap left = own->grab();
     const QPixmap right = enemy->grab();

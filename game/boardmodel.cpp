@@ -18,7 +18,10 @@ void BoardModel::copyMarks(const BoardModel &other)
 
 void OwnBoard::click(CellAddress at)
 {
+    if (m_phase == Phase::Instructions)
+        return; // the panel covers the board
     setMark(at, ownBoardClick(mark(at), m_phase, m_shipCount));
+    setPlayEnabled(fleetComplete());
 }
 
 void OwnBoard::closeInstructions()
@@ -33,6 +36,7 @@ bool OwnBoard::startPlay()
     if (m_phase == Phase::Instructions || !fleetComplete())
         return false;
     setPhase(Phase::Playing);
+    setPlayEnabled(false);
     return true;
 }
 
@@ -41,24 +45,35 @@ void OwnBoard::setPhase(Phase phase)
     if (m_phase == phase)
         return;
     m_phase = phase;
+    setPlayEnabled(phase == Phase::Placing && fleetComplete());
     Q_EMIT phaseChanged(phase);
 }
 
-void OwnBoard::restore(Phase phase, int shipCount)
+void OwnBoard::setPlayEnabled(bool enabled)
+{
+    if (m_playEnabled == enabled)
+        return;
+    m_playEnabled = enabled;
+    Q_EMIT playEnabledChanged(enabled);
+}
+
+void OwnBoard::restore(Phase phase, int shipCount, bool playEnabled)
 {
     m_shipCount = shipCount;
     setPhase(phase);
+    setPlayEnabled(playEnabled);
 }
 
 void OwnBoard::copyFrom(const OwnBoard &other)
 {
     copyMarks(other);
-    restore(other.m_phase, other.m_shipCount);
+    restore(other.m_phase, other.m_shipCount, other.m_playEnabled);
 }
 
 bool OwnBoard::sameAs(const OwnBoard &other) const
 {
-    return sameMarks(other) && m_phase == other.m_phase && m_shipCount == other.m_shipCount;
+    return sameMarks(other) && m_phase == other.m_phase && m_shipCount == other.m_shipCount
+        && m_playEnabled == other.m_playEnabled;
 }
 
 void EnemyBoard::setAttackMode(AttackMode mode)

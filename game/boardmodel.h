@@ -39,28 +39,35 @@ public:
     int shipCount() const { return m_shipCount; }
     Phase phase() const { return m_phase; }
     bool fleetComplete() const { return ::fleetComplete(m_shipCount); }
+    // Whether "JUGAR" can be pressed: on at a full fleet while placing; off
+    // once play starts, and on again after any click in play.
+    bool playEnabled() const { return m_playEnabled; }
 
     void click(CellAddress at);
     // Whether the ship cells form the fleet of the instructions.
     FleetCheck checkFleet() const;
     // "CONTINUAR": the instructions give way to placing.
     void closeInstructions();
-    // Play starts with a full fleet only; true when it did.
+    // Play starts with a full fleet only, once past the instructions; true
+    // when it did or play goes on.
     bool startPlay();
 
-    // A board read back as it was kept: its phase and ship count as they were.
-    void restore(Phase phase, int shipCount);
+    // A board read back as it was kept: its phase, ship count and "JUGAR" as they were.
+    void restore(Phase phase, int shipCount, bool playEnabled);
     void copyFrom(const OwnBoard &other);
     bool sameAs(const OwnBoard &other) const;
 
 Q_SIGNALS:
     void phaseChanged(Phase phase);
+    void playEnabledChanged(bool enabled);
 
 private:
     void setPhase(Phase phase);
+    void setPlayEnabled(bool enabled);
 
     int m_shipCount = 0;
     Phase m_phase = Phase::Instructions;
+    bool m_playEnabled = false;
 };
 
 // The opponent's board: every marked cell takes the attack mode last chosen.

@@ -19,6 +19,7 @@ void Game::connectParts()
         Q_EMIT phaseChanged(phase);
         Q_EMIT changed();
     });
+    connect(&m_own, &OwnBoard::playEnabledChanged, this, &Game::changed);
     connect(&m_enemy, &BoardModel::markChanged, this, &Game::changed);
     connect(&m_enemy, &EnemyBoard::attackModeChanged, this, &Game::changed);
 }

@@ -45,7 +45,7 @@ public:
     void setCountries(int ownCountry, int enemyCountry);
     // "CONTINUAR": from the instructions to placing the fleet.
     void closeInstructions();
-    // "JUGAR": play starts with a full fleet only; true when it did.
+    // "JUGAR": play starts with a full fleet only; true when it did or goes on.
     bool startPlay() { return m_own.startPlay(); }
 
 Q_SIGNALS:

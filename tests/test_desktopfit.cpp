@@ -227,11 +227,10 @@ void TestDesktopFit::socketOfACrashedGameIsTakenOver()
 void TestDesktopFit::minimisedWindowsComeBack()
 {
     QWidget window;
-    window.setObjectName(QStringLiteral("frmTablero"));
     window.show();
     window.showMinimized();
     QTRY_VERIFY(window.isMinimized());
-    bringWindowsToFront();
+    bringWindowsToFront(&window);
     QTRY_VERIFY(!window.isMinimized());
     QVERIFY(window.isVisible());
 }

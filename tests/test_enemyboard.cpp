@@ -153,7 +153,7 @@ private Q_SLOTS:
     void headerIsReadOnceAtCreation()
     {
         Fixture f;
-        f.state.enemyCountry = 8;
+        f.game.setCountries(f.game.ownCountry(), 8);
         f.flow.show(WindowId::EnemyBoard);
         QCOMPARE(f.enemy->countryCaption()->text(), QStringLiteral("ESTADOS UNIDOS"));
     }

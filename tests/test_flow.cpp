@@ -57,7 +57,7 @@ class TestFlow : public QObject
 {
     Q_OBJECT
 
-    struct Fixture : Game {
+    struct Fixture : GameRun {
         CountryWindow *country() { return flow.existing<CountryWindow>(WindowId::Country); }
         OwnBoardWindow *own() { return flow.existing<OwnBoardWindow>(WindowId::OwnBoard); }
         EnemyBoardWindow *enemy() { return flow.existing<EnemyBoardWindow>(WindowId::EnemyBoard); }
@@ -73,6 +73,13 @@ class TestFlow : public QObject
             flushDeletes();
         }
         void startPlayOnOwnBoard() { startPlay(own()); }
+        int openCount() const
+        {
+            int open = 0;
+            for (int id = 0; id < WindowCount; ++id)
+                open += flow.existing(WindowId(id)) && flow.existing(WindowId(id))->isVisible();
+            return open;
+        }
     };
 
 private Q_SLOTS:
@@ -108,12 +115,12 @@ private Q_SLOTS:
         QTest::keyClick(f.country()->playButton(), Qt::Key_Space); // the focused button, from the keyboard
         flushDeletes();
         QCOMPARE(f.created, QList<WindowId>({WindowId::EnemyBoard, WindowId::OwnBoard}));
-        QCOMPARE(f.state.ownCountry, 4);
-        QCOMPARE(f.state.enemyCountry, 1);
+        QCOMPARE(f.game.ownCountry(), 4);
+        QCOMPARE(f.game.enemyCountry(), 1);
         QCOMPARE(f.own()->countryCaption()->text(), QStringLiteral("MÉXICO"));
         QCOMPARE(f.enemy()->countryCaption()->text(), QStringLiteral("ESTADOS UNIDOS"));
         QVERIFY(!f.country());
-        QCOMPARE(f.flow.openCount(), 2);
+        QCOMPARE(f.openCount(), 2);
         QVERIFY(f.own()->isVisible() && f.enemy()->isVisible());
         QVERIFY(!f.enemy()->isEnabled());
         QCOMPARE(QApplication::activeWindow(), f.own());
@@ -153,11 +160,12 @@ private Q_SLOTS:
     void jugarClearsTheSunkFlags()
     {
         Fixture f;
-        f.state.sunk.fill(true);
+        for (int ship = 0; ship < Game::SunkFlagCount; ++ship)
+            f.game.setShipSunk(ship, true);
         f.openCountry();
         f.play();
-        for (int n = 1; n <= 10; ++n)
-            QVERIFY(!f.state.shipSunk(n));
+        for (int ship = 0; ship < Game::SunkFlagCount; ++ship)
+            QVERIFY(!f.game.shipSunk(ship));
     }
 
     void closingTheOnlyCountryWindowEndsTheProgram()
@@ -176,23 +184,21 @@ private Q_SLOTS:
         f.flow.show(WindowId::Tracker);
         QTest::mouseClick(f.enemy()->gameButton(), Qt::LeftButton); // reopens the country window
         QVERIFY(f.country());
-        QCOMPARE(f.flow.openCount(), 4);
+        QCOMPARE(f.openCount(), 4);
 
         auto no = answerNextMessage(QMessageBox::No);
         QVERIFY(!f.own()->close());
         QVERIFY(answered(no));
-        QCOMPARE(f.flow.openCount(), 4);
+        QCOMPARE(f.openCount(), 4);
 
-        f.flow.existing<SunkShipTracker>(WindowId::Tracker)->checkBox(1)->setChecked(true);
         auto yes = answerNextMessage(QMessageBox::Yes);
         f.own()->close();
         QVERIFY(answered(yes));
         QCOMPARE(f.ended.count(), 1);
         flushDeletes();
-        QCOMPARE(f.flow.openCount(), 0);
-        // No other window's close step ran: no warning, and the tracker did not save.
+        QCOMPARE(f.openCount(), 0);
+        // No other window's close step ran: no warning.
         QVERIFY(!QApplication::activeModalWidget());
-        QVERIFY(!f.state.shipSunk(1));
     }
 
     void volverAJugarStartsASecondGame()
@@ -205,9 +211,9 @@ private Q_SLOTS:
         clickCell(f.enemy()->grid(), {5, 4});
         QCOMPARE(f.enemy()->grid()->mark({5, 4}), Mark::Hit);
         f.flow.show(WindowId::Tracker);
-        f.flow.existing<SunkShipTracker>(WindowId::Tracker)->checkBox(7)->setChecked(true);
-        f.flow.unload(WindowId::Tracker);
-        QVERIFY(f.state.shipSunk(7));
+        f.flow.existing<SunkShipTracker>(WindowId::Tracker)->checkBox(6)->setChecked(true);
+        f.flow.existing(WindowId::Tracker)->close();
+        QVERIFY(f.game.shipSunk(6));
 
         // No warning on this path; the country window opens anew with its preselection.
         QTest::mouseClick(f.enemy()->gameButton(), Qt::LeftButton);
@@ -229,7 +235,7 @@ private Q_SLOTS:
         QTest::mouseClick(f.enemy()->gameButton(), Qt::LeftButton);
         f.flow.show(WindowId::Tracker);
         f.play(6, 7);
-        QCOMPARE(f.flow.openCount(), 3); // both boards and the tracker
+        QCOMPARE(f.openCount(), 3); // both boards and the tracker
         QCOMPARE(f.own()->countryCaption()->text(), QStringLiteral("ITALIA"));
         QCOMPARE(f.enemy()->countryCaption()->text(), QStringLiteral("FRANCIA"));
         QVERIFY(!f.own()->playing());
@@ -243,11 +249,11 @@ private Q_SLOTS:
                 QCOMPARE(f.enemy()->grid()->mark({row, column}), Mark::Water);
             }
         }
-        // The open tracker shows the cleared flags and never writes the old ticks back.
+        // The open tracker shows the cleared ticks and never writes the old ones back.
         auto *tracker = f.flow.existing<SunkShipTracker>(WindowId::Tracker);
-        QVERIFY(!tracker->checkBox(7)->isChecked());
-        f.flow.unload(WindowId::Tracker);
-        QVERIFY(!f.state.shipSunk(7));
+        QVERIFY(!tracker->checkBox(6)->isChecked());
+        tracker->close();
+        QVERIFY(!f.game.shipSunk(6));
 
         // And the second game plays like the first.
         f.startPlayOnOwnBoard();

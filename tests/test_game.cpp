@@ -107,6 +107,34 @@ private Q_SLOTS:
         QVERIFY(!(game == before));
     }
 
+    // "JUGAR": on at a full fleet while placing, off when play starts, on
+    // again after any click in play.
+    void playButtonFollowsTheBoard()
+    {
+        Game game;
+        QVERIFY(!game.ownBoard().playEnabled());
+        game.closeInstructions();
+        for (int i = 0; i < FleetCells - 1; ++i)
+            game.ownBoard().click(CellAddress::fromReadingOrder(i * 3));
+        QVERIFY(!game.ownBoard().playEnabled());
+        QSignalSpy changed(&game, &Game::changed);
+        game.ownBoard().click({9, 9});
+        QVERIFY(game.ownBoard().playEnabled());
+        QVERIFY(game.startPlay());
+        QVERIFY(!game.ownBoard().playEnabled());
+        const Game justStarted(game);
+        game.ownBoard().click({0, 1});
+        QVERIFY(game.ownBoard().playEnabled());
+        QVERIFY(!(game == justStarted)); // the button's state is part of the game
+        game.ownBoard().click({0, 1});
+        QVERIFY(game.ownBoard().playEnabled());
+        QVERIFY(game.startPlay()); // pressed again in play: play goes on, the button off
+        QVERIFY(!game.ownBoard().playEnabled());
+        QVERIFY(changed.size() >= 5);
+        game.reset(1, 1);
+        QVERIFY(!game.ownBoard().playEnabled());
+    }
+
     void assigningAGameRepaintsOnlyTheCellsThatDiffer()
     {
         Game game;

@@ -250,9 +250,8 @@ private Q_SLOTS:
         QCOMPARE(NetworkStatus::aliveByInterfaces(), std::optional<bool>(false));
         QCOMPARE(NetworkStatus::alive(), std::optional<bool>(false));
 
-        GameState state;
         RecordingHelp help;
-        GameFlow flow(state, help);
+        GameFlow flow(help);
         auto *board = static_cast<OwnBoardWindow *>(flow.show(WindowId::OwnBoard));
         auto seen = answerNextMessage(QMessageBox::Ok);
         board->helpAction()->trigger();

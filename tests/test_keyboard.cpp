@@ -139,7 +139,7 @@ private Q_SLOTS:
     // goes where the player needs it at every step.
     void placementAndJugarWithKeysOnly()
     {
-        Game g;
+        GameRun g;
         QWidget *country = g.flow.show(WindowId::Country);
         QVERIFY(QTest::qWaitForWindowActive(country));
         QCOMPARE(focused()->objectName(), QStringLiteral("cmdGO"));
@@ -414,7 +414,7 @@ private Q_SLOTS:
     // The mouse player sees the windows as they always were.
     void mouseNeverShowsTheFrame()
     {
-        Game g;
+        GameRun g;
         auto *own = static_cast<OwnBoardWindow *>(g.flow.show(WindowId::OwnBoard));
         QVERIFY(QTest::qWaitForWindowActive(own));
         BoardGrid *grid = own->grid();
@@ -450,8 +450,8 @@ private Q_SLOTS:
 
     void cellsReadAsATable()
     {
-        Game g;
-        g.state.ownCountry = 2;
+        GameRun g;
+        g.game.setCountries(2, 0);
         auto *own = static_cast<OwnBoardWindow *>(g.flow.show(WindowId::OwnBoard));
         QAccessibleInterface *table = accessibleOf(own->grid());
         QVERIFY(table);
@@ -553,7 +553,7 @@ private Q_SLOTS:
 
     void otherWindowsReadAsTheyShow()
     {
-        Game g;
+        GameRun g;
         auto *country = static_cast<CountryWindow *>(g.flow.show(WindowId::Country));
         QCOMPARE(accessibleOf(country)->text(QAccessible::Name), QStringLiteral("ONDAMAR"));
         QCOMPARE(accessibleOf(country->playButton())->text(QAccessible::Name), QStringLiteral("¡JUGAR!"));
@@ -575,10 +575,10 @@ private Q_SLOTS:
 
         auto *ships = static_cast<SunkShipTracker *>(g.flow.show(WindowId::Tracker));
         QCOMPARE(accessibleOf(ships)->text(QAccessible::Name), QStringLiteral("BARCOS Y NAVES"));
-        QAccessibleInterface *carrier = accessibleOf(ships->checkBox(6));
+        QAccessibleInterface *carrier = accessibleOf(ships->checkBox(5));
         QCOMPARE(carrier->text(QAccessible::Name), QStringLiteral("(5) Portaaviones"));
         QCOMPARE(carrier->text(QAccessible::Description), QStringLiteral("SU FLOTACIÓN"));
-        QCOMPARE(accessibleOf(ships->checkBox(1))->text(QAccessible::Description), QStringLiteral("MI FLOTACIÓN"));
+        QCOMPARE(accessibleOf(ships->checkBox(0))->text(QAccessible::Description), QStringLiteral("MI FLOTACIÓN"));
     }
 };
 

@@ -130,7 +130,7 @@ QString difference(const QImage &a, const QImage &b)
 
 // A whole game's windows: the country window, both boards in play (their
 // buttons enabled) and the tracker.
-struct Windows : Game {
+struct Windows : GameRun {
     QWidget *country = nullptr;
     OwnBoardWindow *own = nullptr;
     EnemyBoardWindow *enemy = nullptr;
@@ -269,7 +269,7 @@ private Q_SLOTS:
     // Reached with Tab, the flat button shows its focus frame.
     void focusedButtonShowsItsFrame()
     {
-        Game g;
+        GameRun g;
         QWidget *country = g.flow.show(WindowId::Country);
         auto *go = country->findChild<QPushButton *>(QStringLiteral("cmdGO"));
         country->activateWindow();
@@ -307,9 +307,8 @@ private Q_SLOTS:
     void captionSitsOnItsBaseline()
     {
         QFETCH(int, country);
-        Game g;
-        g.state.ownCountry = static_cast<qint16>(country);
-        g.state.enemyCountry = static_cast<qint16>(country);
+        GameRun g;
+        g.game.setCountries(country, country);
         for (WindowId id : {WindowId::OwnBoard, WindowId::EnemyBoard}) {
             auto *board = static_cast<BoardWindow *>(g.flow.show(id));
             QLabel *caption = board->countryCaption();
@@ -468,7 +467,7 @@ private Q_SLOTS:
                 other = screen;
         if (!other)
             QSKIP("needs two screens of different scales (offscreen-two-scales.json)");
-        Game g;
+        GameRun g;
         auto *board = static_cast<BoardWindow *>(g.flow.show(WindowId::OwnBoard));
         const QSize size = board->size();
         QCOMPARE(board->flagBox()->pixmap().devicePixelRatio(), 1.0);

@@ -30,7 +30,7 @@ class TestOwnBoard : public QObject
 {
     Q_OBJECT
 
-    struct Fixture : Game {
+    struct Fixture : GameRun {
         OwnBoardWindow *board = nullptr;
         Fixture(bool pastInstructions = true)
         {
@@ -214,10 +214,10 @@ private Q_SLOTS:
 
     void unknownCountryLeavesTheHeaderEmpty()
     {
-        for (qint16 index : {qint16(-1), qint16(9), qint16(300)}) {
-            Game g;
-            g.state.ownCountry = index;
-            auto *board = static_cast<OwnBoardWindow *>(g.flow.refer(WindowId::OwnBoard));
+        for (int index : {-1, 9, 300}) {
+            GameRun g;
+            g.game.setCountries(index, 0);
+            auto *board = static_cast<OwnBoardWindow *>(g.flow.show(WindowId::OwnBoard));
             QCOMPARE(board->countryCaption()->text(), QStringLiteral("PAÍS"));
             QVERIFY(board->flagBox()->pixmap().isNull());
         }

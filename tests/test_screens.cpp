@@ -36,7 +36,7 @@ void TestScreens::boardsOpenWhereTheCountryWindowIs()
 {
     QFETCH(int, screen);
     const QRect area = QGuiApplication::screens().at(screen)->availableGeometry();
-    Game game;
+    GameRun game;
     auto *country = static_cast<CountryWindow *>(game.flow.show(WindowId::Country));
     if (screen != 0)
         country->move(area.center() - QPoint(country->width() / 2, country->height() / 2));
@@ -74,7 +74,7 @@ void TestScreens::openTrackerFollowsTheBoardsOfANewGame()
     // A game on the primary screen with the tracker open; the next one is
     // started from the small screen.
     const QRect small = QGuiApplication::screens().at(1)->availableGeometry();
-    Game game;
+    GameRun game;
     auto *country = static_cast<CountryWindow *>(game.flow.show(WindowId::Country));
     QTest::mouseClick(country->playButton(), Qt::LeftButton);
     flushDeletes();

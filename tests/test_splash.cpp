@@ -60,7 +60,7 @@ private Q_SLOTS:
 
     void finalPicture()
     {
-        Game g;
+        GameRun g;
         auto *splash = static_cast<SplashWindow *>(g.flow.show(WindowId::Splash));
         splash->fadeTimer()->stop();
         splash->barsTimer()->stop();
@@ -85,7 +85,7 @@ private Q_SLOTS:
 
     void handsOverExactlyOnce()
     {
-        Game g;
+        GameRun g;
         auto *splash = static_cast<SplashWindow *>(g.flow.show(WindowId::Splash));
         QVERIFY(!(splash->windowFlags() & Qt::WindowTitleHint));
         QCOMPARE(splash->size(), Twips::size(7815, 4455));
@@ -115,7 +115,7 @@ private Q_SLOTS:
 
     void clicksAndKeysChangeNothing()
     {
-        Game g;
+        GameRun g;
         auto *splash = static_cast<SplashWindow *>(g.flow.show(WindowId::Splash));
         splash->fadeTimer()->stop();
         splash->barsTimer()->stop();
@@ -129,7 +129,7 @@ private Q_SLOTS:
 
     void closedEarlyEndsTheProgram()
     {
-        Game g;
+        GameRun g;
         g.flow.show(WindowId::Splash)->close();
         QCOMPARE(g.ended.count(), 1);
         QTest::qWait(2200);

@@ -9,6 +9,7 @@
 // ONDAMAR_STORM_EVENTS (events per seed) change the run; the defaults are
 // fixed, so every run of the suite is the same. ONDAMAR_STORM_TRACE=1 prints
 // every event as it runs.
+#include "game/keptgame.h"
 #include "ui/countrywindow.h"
 #include "ui/splashwindow.h"
 #include "ui/enemyboardwindow.h"
@@ -90,11 +91,21 @@ void watchMessages(QtMsgType type, const QMessageLogContext &context, const QStr
 }
 
 // What the checks compare with: the state just before an event.
+using SunkTicks = std::array<bool, Game::SunkFlagCount>;
+
+SunkTicks sunkTicks(const Game &game)
+{
+    SunkTicks ticks{};
+    for (int ship = 0; ship < Game::SunkFlagCount; ++ship)
+        ticks[ship] = game.shipSunk(ship);
+    return ticks;
+}
+
 struct Before {
     bool playing = false;
-    std::array<bool, GameState::FlagCount> flags{};
+    SunkTicks flags{};
     bool trackerOpen = false;
-    std::array<bool, GameState::FlagCount> ticks{};
+    SunkTicks ticks{};
 };
 
 struct Failure {
@@ -196,7 +207,7 @@ private:
     void startProgram()
     {
         stop();
-        m_game = std::make_unique<Game>();
+        m_game = std::make_unique<GameRun>();
         // The help page's network check answers online, offline or cannot tell, by turns.
         const std::array<std::optional<bool>, 3> network{true, false, std::nullopt};
         m_game->help.online = network[m_programsThisRun++ % 3];
@@ -415,10 +426,10 @@ private:
         }
         if (SunkShipTracker *ticks = tracker()) {
             add(10, [&, ticks] {
-                const int n = 1 + random.below(10);
-                QCheckBox *box = ticks->checkBox(n);
+                const int ship = random.below(10);
+                QCheckBox *box = ticks->checkBox(ship);
                 return mouseOn(StormEvent::Click, WindowId::Tracker, box, QPoint(8, box->height() / 2), Qt::LeftButton,
-                               QStringLiteral("click Check%1 of frmShips").arg(n));
+                               QStringLiteral("click Check%1 of frmShips").arg(ship + 1));
             });
             add(4, [&] { return closeRequest(WindowId::Tracker); });
         }
@@ -575,11 +586,11 @@ private:
     {
         Before b;
         b.playing = own() && own()->playing();
-        b.flags = m_game->state.sunk;
+        b.flags = sunkTicks(m_game->game);
         if (SunkShipTracker *t = tracker()) {
             b.trackerOpen = true;
-            for (int n = 1; n <= GameState::FlagCount; ++n)
-                b.ticks[n - 1] = t->checkBox(n)->isChecked();
+            for (int ship = 0; ship < Game::SunkFlagCount; ++ship)
+                b.ticks[ship] = t->checkBox(ship)->isChecked();
         }
         return b;
     }
@@ -673,7 +684,7 @@ private:
                  return {};
              }},
             {"end", [](const Storm &s, const Seen &) -> QString {
-                 const Game &g = *s.m_game;
+                 const GameRun &g = *s.m_game;
                  if (g.ended.count() > 1)
                      return QStringLiteral("the program ended %1 times").arg(g.ended.count());
                  if (g.flow.hasEnded() && !s.existingWindows().isEmpty())
@@ -682,21 +693,28 @@ private:
                      return QStringLiteral("no window is left, yet the program goes on");
                  return {};
              }},
-            // The sunk flags change only when the tracker closes or a game starts.
+            // The sunk ticks are the open tracker's boxes; they change only
+            // by a tick in the tracker or a new game.
             {"flags", [](const Storm &s, const Seen &seen) -> QString {
-                 const Game &g = *s.m_game;
+                 const GameRun &g = *s.m_game;
                  if (!seen.before)
                      return {};
+                 const SunkTicks now = sunkTicks(g.game);
                  if (seen.newGame) {
-                     for (int n = 1; n <= GameState::FlagCount; ++n) {
-                         if (g.state.shipSunk(n))
-                             return QStringLiteral("ShipSunk(%1) is still set after \"¡JUGAR!\"").arg(n);
+                     for (int ship = 0; ship < Game::SunkFlagCount; ++ship) {
+                         if (now[ship])
+                             return QStringLiteral("sunk tick %1 is still set after \"¡JUGAR!\"").arg(ship);
                      }
-                 } else if (seen.before->trackerOpen && !s.tracker() && !g.flow.hasEnded()) {
-                     if (g.state.sunk != seen.before->ticks)
-                         return QStringLiteral("the tracker's close did not store its ticks");
-                 } else if (g.state.sunk != seen.before->flags) {
-                     return QStringLiteral("the sunk flags changed without a tracker close or a new game");
+                 } else if (SunkShipTracker *t = s.tracker()) {
+                     for (int ship = 0; ship < Game::SunkFlagCount; ++ship) {
+                         if (t->checkBox(ship)->isChecked() != now[ship])
+                             return QStringLiteral("Check%1 differs from the game's sunk tick").arg(ship + 1);
+                     }
+                 } else if (seen.before->trackerOpen && !g.flow.hasEnded()) {
+                     if (now != seen.before->ticks)
+                         return QStringLiteral("the game lost ticks as the tracker closed");
+                 } else if (now != seen.before->flags) {
+                     return QStringLiteral("the sunk ticks changed without the tracker or a new game");
                  }
                  return {};
              }},
@@ -769,6 +787,17 @@ private:
                      return QStringLiteral("the disabled enemy board has marks");
                  return {};
              }},
+            // The game on screen, written as it is kept and read back, is the same game.
+            {"kept", [](const Storm &s, const Seen &) -> QString {
+                 const Game &game = s.m_game->flow.game();
+                 Game back;
+                 const KeptGame::Refusal refusal = KeptGame::read(KeptGame::write(game), back);
+                 if (refusal != KeptGame::Refusal::None)
+                     return QStringLiteral("the kept game is refused: %1").arg(KeptGame::reasonText(refusal));
+                 if (!(back == game))
+                     return QStringLiteral("the kept game reads back as another game");
+                 return {};
+             }},
             {"enemy enabled", [](const Storm &s, const Seen &) -> QString {
                  const OwnBoardWindow *mine = s.own();
                  const EnemyBoardWindow *theirs = s.enemy();
@@ -802,7 +831,7 @@ private:
         return {};
     }
 
-    std::unique_ptr<Game> m_game;
+    std::unique_ptr<GameRun> m_game;
     Responder m_responder;
     Qt::MouseButtons m_held = Qt::NoButton;
     QPointer<QWidget> m_grab;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The sunk-ship tracker: its boxes, when it reads the flags and when it writes them.
+// The sunk-ship tracker: its boxes, and how they show and change the ticks of the game.
 #include "ui/twips.h"
 #include "ui/enemyboardwindow.h"
 #include "ui/ownboardwindow.h"
@@ -15,7 +15,6 @@ class TestTracker : public QObject
     Q_OBJECT
 
     struct Fixture : BothBoards {
-        Fixture() { enemy->setEnabled(true); }
         SunkShipTracker *tracker() { return flow.existing<SunkShipTracker>(WindowId::Tracker); }
         void closeTracker()
         {
@@ -39,31 +38,31 @@ private Q_SLOTS:
         QCOMPARE(t->findChild<QLabel *>("Label2")->text(), QStringLiteral("-SU FLOTACION-"));
         const QStringList captions{"(5) Portaaviones", "(4) Acorazado", "(3) Submarino", "(3) Submarino", "(2) Destructor"};
         QWidget *previous = nullptr;
-        for (int n = 1; n <= 10; ++n) {
-            QCheckBox *box = t->checkBox(n);
-            QCOMPARE(box->objectName(), QStringLiteral("Check%1").arg(n));
-            QCOMPARE(box->text(), captions[(n - 1) % 5]);
-            QCOMPARE(box->parentWidget()->objectName(), n <= 5 ? QStringLiteral("Frame1") : QStringLiteral("Frame2"));
-            QCOMPARE(box->geometry(), Twips::rect(120, 120 + 360 * ((n - 1) % 5), 1935, 255));
+        for (int ship = 0; ship < 10; ++ship) {
+            QCheckBox *box = t->checkBox(ship);
+            QCOMPARE(box->objectName(), QStringLiteral("Check%1").arg(ship + 1));
+            QCOMPARE(box->text(), captions[ship % 5]);
+            QCOMPARE(box->parentWidget()->objectName(), ship < 5 ? QStringLiteral("Frame1") : QStringLiteral("Frame2"));
+            QCOMPARE(box->geometry(), Twips::rect(120, 120 + 360 * (ship % 5), 1935, 255));
             QVERIFY(!box->isChecked());
             if (previous)
                 QCOMPARE(previous->nextInFocusChain(), box);
             previous = box;
         }
-        QCOMPARE(t->checkBox(6)->palette().color(QPalette::WindowText), QColor(Qt::white));
+        QCOMPARE(t->checkBox(5)->palette().color(QPalette::WindowText), QColor(Qt::white));
     }
 
     void ticksSurviveCloseAndReopenFromTheOtherBoard()
     {
         Fixture f;
         f.own->fleetAction()->trigger();
-        f.tracker()->checkBox(3)->click();
-        f.tracker()->checkBox(8)->click();
+        f.tracker()->checkBox(2)->click();
+        f.tracker()->checkBox(7)->click();
         f.closeTracker();
         QVERIFY(!f.tracker());
         f.enemy->fleetAction()->trigger();
-        for (int n = 1; n <= 10; ++n)
-            QCOMPARE(f.tracker()->checkBox(n)->isChecked(), n == 3 || n == 8);
+        for (int ship = 0; ship < 10; ++ship)
+            QCOMPARE(f.tracker()->checkBox(ship)->isChecked(), ship == 2 || ship == 7);
     }
 
     void bothMenusShowTheOneWindow()
@@ -75,40 +74,54 @@ private Q_SLOTS:
         QCOMPARE(f.tracker(), first);
     }
 
-    void ticksReachTheFlagsOnlyAtClose()
+    void ticksReachTheGameAsTheyAreMade()
     {
         Fixture f;
         f.own->fleetAction()->trigger();
-        f.tracker()->checkBox(1)->click();
-        QVERIFY(!f.state.shipSunk(1));
-        // "Flota" while open does not re-read the flags.
+        f.tracker()->checkBox(0)->click();
+        QVERIFY(f.game.shipSunk(0));
         f.enemy->fleetAction()->trigger();
-        QVERIFY(f.tracker()->checkBox(1)->isChecked());
+        QVERIFY(f.tracker()->checkBox(0)->isChecked());
+        f.tracker()->checkBox(0)->click();
+        QVERIFY(!f.game.shipSunk(0));
+        f.tracker()->checkBox(0)->click();
         f.closeTracker();
-        QVERIFY(f.state.shipSunk(1));
+        QVERIFY(f.game.shipSunk(0));
+    }
+
+    void showsTheGameWhileOpen()
+    {
+        Fixture f;
+        f.own->fleetAction()->trigger();
+        f.tracker()->checkBox(4)->click();
+        f.game.setShipSunk(6, true);
+        QVERIFY(f.tracker()->checkBox(6)->isChecked());
+        f.game.reset(-1, -1);
+        for (int ship = 0; ship < 10; ++ship)
+            QVERIFY(!f.tracker()->checkBox(ship)->isChecked());
     }
 
     void theTwoSubmarinesAreIndependent()
     {
         Fixture f;
         f.own->fleetAction()->trigger();
-        f.tracker()->checkBox(4)->click();
-        f.tracker()->checkBox(9)->click();
+        f.tracker()->checkBox(3)->click();
+        f.tracker()->checkBox(8)->click();
         f.closeTracker();
-        QVERIFY(!f.state.shipSunk(3));
-        QVERIFY(f.state.shipSunk(4));
-        QVERIFY(!f.state.shipSunk(8));
-        QVERIFY(f.state.shipSunk(9));
+        QVERIFY(!f.game.shipSunk(2));
+        QVERIFY(f.game.shipSunk(3));
+        QVERIFY(!f.game.shipSunk(7));
+        QVERIFY(f.game.shipSunk(8));
     }
 
     void opensFromTheFlags()
     {
         Fixture f;
-        f.state.shipSunk(2) = true;
-        f.state.shipSunk(10) = true;
+        f.game.setShipSunk(1, true);
+        f.game.setShipSunk(9, true);
         f.enemy->fleetAction()->trigger();
-        for (int n = 1; n <= 10; ++n)
-            QCOMPARE(f.tracker()->checkBox(n)->isChecked(), n == 2 || n == 10);
+        for (int ship = 0; ship < 10; ++ship)
+            QCOMPARE(f.tracker()->checkBox(ship)->isChecked(), ship == 1 || ship == 9);
     }
 };
 

@@ -12,7 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
-Game::Game()
+GameRun::GameRun()
 {
     QObject::connect(&flow, &GameFlow::windowCreated, &flow,
                      [this](WindowId id) { created << id; });
@@ -20,8 +20,7 @@ Game::Game()
 
 BothBoards::BothBoards(int ownCountry, int enemyCountry)
 {
-    state.ownCountry = static_cast<qint16>(ownCountry);
-    state.enemyCountry = static_cast<qint16>(enemyCountry);
+    game.setCountries(ownCountry, enemyCountry);
     enemy = static_cast<EnemyBoardWindow *>(flow.show(WindowId::EnemyBoard));
     own = static_cast<OwnBoardWindow *>(flow.show(WindowId::OwnBoard));
 }

@@ -3,7 +3,7 @@
 // What the widget tests share: a fresh game, real clicks on cells, and
 // answers for the modal message boxes and pop-up menus the program opens.
 #include "game/fleet.h"
-#include "game/gamestate.h"
+#include "game/game.h"
 #include "app/gameflow.h"
 #include "ui/boardgrid.h"
 #include "ui/enemyboardwindow.h"
@@ -43,14 +43,14 @@ public:
 };
 
 // One run of the program's state: every test starts from a fresh one.
-struct Game {
-    GameState state;
+struct GameRun {
     FakeHelp help;
-    GameFlow flow{state, help};
+    GameFlow flow{help};
+    Game &game = flow.game();
     QSignalSpy ended{&flow, &GameFlow::programEnded};
     QList<WindowId> created;
 
-    Game();
+    GameRun();
 };
 
 // On an own board: "CONTINUAR", the fleet drawn (fleetCells()), "JUGAR".
@@ -59,7 +59,7 @@ void startPlay(OwnBoardWindow *own);
 // Both boards up as after "¡JUGAR!": the enemy board shown first, then the
 // own board, which is active and still shows its instructions. The enemy
 // board stays disabled until play starts.
-struct BothBoards : Game {
+struct BothBoards : GameRun {
     EnemyBoardWindow *enemy = nullptr;
     OwnBoardWindow *own = nullptr;
 

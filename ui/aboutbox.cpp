@@ -73,3 +73,12 @@ QString AboutBox::text()
     return QStringLiteral("Brisalta's Programs") + QChar(13) + QChar(10) + QStringLiteral("Ondamar: Versión ") +
            QString::number(ONDAMAR_VERSION_MAJOR) + QLatin1Char('.') + QString::number(ONDAMAR_VERSION_MINOR);
 }
+
+void AboutBox::openOver(QWidget *owner)
+{
+    // On the heap and without a loop of its own: a new game or "Salir" may
+    // take its owner away while it is open, and the box simply goes with it.
+    auto *box = new AboutBox(owner);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}

@@ -10,6 +10,9 @@ class AboutBox : public QDialog
 public:
     explicit AboutBox(QWidget *owner);
 
+    // "Acerca de Ondamar": opens the box, modal over `owner`, and returns at once.
+    static void openOver(QWidget *owner);
+
     // The maker line and the version line, joined by CR LF.
     static QString text();
 };

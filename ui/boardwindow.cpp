@@ -122,6 +122,7 @@ void BoardWindow::showCountry(int countryIndex)
     m_countryIndex = countryIndex;
     showFlag();
     m_countryCaption->setText(::countryCaption(countryIndex));
+    m_flagBox->setAccessibleName(m_countryCaption->text());
 }
 
 void BoardWindow::showFlag()

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/enemyboardwindow.h"
 
-#include "game/gamestate.h"
+#include "game/game.h"
 #include "ui/messages.h"
 #include "ui/windowflow.h"
 #include "ui/boardgrid.h"
@@ -14,9 +14,9 @@
 #include <QPointer>
 #include <QPushButton>
 
-EnemyBoardWindow::EnemyBoardWindow(WindowFlow &flow, const GameState &state)
+EnemyBoardWindow::EnemyBoardWindow(WindowFlow &flow, Game &game)
     : BoardWindow(QStringLiteral("SU FLOTACIÓN"), QColor(), QColor(0, 128, 128), QStringLiteral("VOLVER A JUGAR")),
-      m_flow(flow), m_board(new EnemyBoard(this))
+      m_flow(flow), m_game(game)
 {
     setObjectName(QStringLiteral("frmEnemigo"));
 
@@ -38,14 +38,19 @@ EnemyBoardWindow::EnemyBoardWindow(WindowFlow &flow, const GameState &state)
     m_cancelAction = m_attackMenu->addAction(QStringLiteral("Cancelar"));
     m_cancelAction->setObjectName(QStringLiteral("mnuCancel"));
 
-    grid()->setModel(m_board);
+    grid()->setModel(&m_game.enemyBoard());
     connect(grid(), &BoardGrid::cellClicked, this, &EnemyBoardWindow::markCell);
     connect(gameButton(), &QPushButton::clicked, this, [this] { m_flow.showCountryWindow(); });
 
-    showCountry(state.enemyCountry);
-    flagBox()->setAccessibleName(countryCaption()->text());
+    showCountry(m_game.enemyCountry());
     placeAt(BoardSide::Enemy);
-    setEnabled(false);
+    setEnabled(m_game.phase() == Phase::Playing);
+    connect(&m_game, &Game::phaseChanged, this, [this](Phase phase) { setEnabled(phase == Phase::Playing); });
+}
+
+AttackMode EnemyBoardWindow::attackMode() const
+{
+    return m_game.enemyBoard().attackMode();
 }
 
 void EnemyBoardWindow::markCell(CellAddress at)
@@ -62,7 +67,7 @@ void EnemyBoardWindow::markCell(CellAddress at)
         choice = PopupChoice::Positive;
     else if (chosen == m_cancelAction)
         choice = PopupChoice::Cancel;
-    m_board->markAttack(at, choice);
+    m_game.enemyBoard().markAttack(at, choice);
 }
 
 void EnemyBoardWindow::changeEvent(QEvent *event)

@@ -5,23 +5,22 @@
 
 #include <QPointer>
 
-struct GameState;
+class Game;
 class QAction;
 class QMessageBox;
 class QMenu;
 class WindowFlow;
 
 // "SU FLOTACIÓN", the opponent's board. Every cell click opens a pop-up of
-// attack results, then paints the cell by the mode chosen. It stays disabled
-// until the own board starts play, and it refuses to close.
+// attack results, then paints the cell by the mode chosen. It is enabled
+// while the game is in play only, and it refuses to close.
 class EnemyBoardWindow : public BoardWindow
 {
     Q_OBJECT
 public:
-    EnemyBoardWindow(WindowFlow &flow, const GameState &state);
+    EnemyBoardWindow(WindowFlow &flow, Game &game);
 
-    EnemyBoard &board() const { return *m_board; }
-    AttackMode attackMode() const { return m_board->attackMode(); }
+    AttackMode attackMode() const;
     QMenu *popupMenu() const { return m_attackMenu; }
     QAction *fleetAction() const { return m_fleetAction; }
     QAction *quitAction() const { return m_quitAction; }
@@ -34,7 +33,7 @@ private:
     void markCell(CellAddress at);
 
     WindowFlow &m_flow;
-    EnemyBoard *m_board; // a child, so that it outlives the grid that shows it
+    Game &m_game;
 
     QMenu *m_attackMenu = nullptr;
     QAction *m_negativeAction = nullptr;

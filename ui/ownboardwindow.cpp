@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/ownboardwindow.h"
 
-#include "game/gamestate.h"
+#include "game/game.h"
 #include "ui/messages.h"
 #include "ui/pictures.h"
 #include "ui/twips.h"
@@ -34,9 +34,9 @@ QLabel *panelLabel(QWidget *panel, const QString &text, const QRect &geometry, q
 
 } // namespace
 
-OwnBoardWindow::OwnBoardWindow(WindowFlow &flow, const GameState &state)
+OwnBoardWindow::OwnBoardWindow(WindowFlow &flow, Game &game)
     : BoardWindow(QStringLiteral("MI FLOTACIÓN"), QColor(64, 64, 64), QColor(0, 192, 192), QStringLiteral("JUGAR")),
-      m_flow(flow), m_board(new OwnBoard(this))
+      m_flow(flow), m_game(game)
 {
     setObjectName(QStringLiteral("frmTablero"));
 
@@ -61,14 +61,17 @@ OwnBoardWindow::OwnBoardWindow(WindowFlow &flow, const GameState &state)
     m_quitAction->setObjectName(QStringLiteral("mnuSalir"));
     connect(m_quitAction, &QAction::triggered, this, [this] { m_flow.quit(); });
 
-    gameButton()->setEnabled(false);
-    connect(gameButton(), &QPushButton::clicked, this, &OwnBoardWindow::jugarPressed);
-    grid()->setModel(m_board);
+    connect(gameButton(), &QPushButton::clicked, this, &OwnBoardWindow::playPressed);
+    grid()->setModel(&m_game.ownBoard());
     connect(grid(), &BoardGrid::cellClicked, this, &OwnBoardWindow::cellClicked);
 
     buildInstructions();
-    showCountry(state.ownCountry);
-    flagBox()->setAccessibleName(countryCaption()->text());
+    showPhase(m_game.phase());
+    connect(&m_game, &Game::phaseChanged, this, &OwnBoardWindow::showPhase);
+    // "JUGAR" as the game has it, so that a game taken up shows it as it was.
+    gameButton()->setEnabled(m_game.ownBoard().playEnabled());
+    connect(&m_game.ownBoard(), &OwnBoard::playEnabledChanged, gameButton(), &QWidget::setEnabled);
+    showCountry(m_game.ownCountry());
     placeAt(BoardSide::Own);
 }
 
@@ -107,31 +110,42 @@ void OwnBoardWindow::buildInstructions()
     continueButton->setGeometry(Twips::rect(BoardLayout::ContinueInPanel));
     continueButton->setFont(calibri(12));
     setButtonFace(continueButton, QColor(224, 224, 224));
-    // The panel goes for good. Under it the grid takes no keys; once it is
-    // free, the keyboard's focus moves on to it.
-    grid()->setEnabled(false);
-    connect(continueButton, &QPushButton::clicked, this, [this] {
-        grid()->setEnabled(true);
-        m_instructions->hide();
-        m_board->closeInstructions();
-    });
+    connect(continueButton, &QPushButton::clicked, this, [this] { m_game.closeInstructions(); });
 
     // Tab goes round "CONTINUAR", "JUGAR" and the grid.
     setTabOrder(continueButton, gameButton());
 }
 
+int OwnBoardWindow::shipCount() const
+{
+    return m_game.ownBoard().shipCount();
+}
+
+bool OwnBoardWindow::playing() const
+{
+    return m_game.phase() == Phase::Playing;
+}
+
+// The panel shows while the game is at the instructions. Under it the grid
+// takes no keys; once it is free, the keyboard's focus moves on to it.
+void OwnBoardWindow::showPhase(Phase phase)
+{
+    const bool instructions = phase == Phase::Instructions;
+    grid()->setEnabled(!instructions);
+    m_instructions->setVisible(instructions);
+}
+
 void OwnBoardWindow::cellClicked(CellAddress at)
 {
-    m_board->click(at);
-    gameButton()->setEnabled(m_board->fleetComplete());
+    m_game.ownBoard().click(at);
 }
 
 // A fleet that breaks the instructions' rules may still be played, once the
 // player has seen what is wrong with it.
-void OwnBoardWindow::jugarPressed()
+void OwnBoardWindow::playPressed()
 {
-    const bool placing = !playing() && m_board->fleetComplete();
-    const FleetCheck fleet = placing ? m_board->checkFleet() : FleetCheck{};
+    const bool placing = !playing() && m_game.ownBoard().fleetComplete();
+    const FleetCheck fleet = placing ? m_game.ownBoard().checkFleet() : FleetCheck{};
     if (fleet.valid()) {
         startPlay();
         return;
@@ -146,9 +160,9 @@ void OwnBoardWindow::jugarPressed()
 
 void OwnBoardWindow::startPlay()
 {
-    if (!m_board->startPlay())
+    // The enemy board opens for play as the game's phase changes.
+    if (!m_game.startPlay())
         return;
-    gameButton()->setEnabled(false);
     m_flow.playStarted();
 }
 

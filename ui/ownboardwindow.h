@@ -5,7 +5,7 @@
 
 #include <QPointer>
 
-struct GameState;
+class Game;
 class QAction;
 class QMessageBox;
 class QFrame;
@@ -17,11 +17,10 @@ class OwnBoardWindow : public BoardWindow
 {
     Q_OBJECT
 public:
-    OwnBoardWindow(WindowFlow &flow, const GameState &state);
+    OwnBoardWindow(WindowFlow &flow, Game &game);
 
-    OwnBoard &board() const { return *m_board; }
-    int shipCount() const { return m_board->shipCount(); }
-    bool playing() const { return m_board->phase() == Phase::Playing; }
+    int shipCount() const;
+    bool playing() const;
 
     QFrame *instructionsPanel() const { return m_instructions; }
     QAction *fleetAction() const { return m_fleetAction; }
@@ -35,12 +34,12 @@ protected:
 private:
     void buildInstructions();
     void cellClicked(CellAddress at);
-    void jugarPressed();
+    void showPhase(Phase phase);
+    void playPressed();
     void startPlay();
 
     WindowFlow &m_flow;
-
-    OwnBoard *m_board; // a child, so that it outlives the grid that shows it
+    Game &m_game;
 
     QFrame *m_instructions = nullptr;
     QAction *m_fleetAction = nullptr;

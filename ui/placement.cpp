@@ -3,9 +3,11 @@
 
 #include "ui/twips.h"
 #include "ui/boardplacement.h"
+#include "ui/boardwindow.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 
@@ -92,15 +94,6 @@ void placeFrame(QWidget *window, const QRect &frame, const QMargins &margins)
     window->setGeometry(QRect(frame.topLeft() + QPoint(margins.left(), margins.top()), window->size()));
 }
 
-const QWidget *visibleWindowNamed(const QString &name)
-{
-    for (const QWidget *w : QApplication::topLevelWidgets()) {
-        if (w->isVisible() && w->objectName() == name)
-            return w;
-    }
-    return nullptr;
-}
-
 // Watches a placed window until the window manager frames it; a frame other
 // than the one guessed places the window again, once.
 class FrameCorrection : public QObject
@@ -157,7 +150,7 @@ void placeBoard(QWidget *board, BoardSide side, int clientTop, int keepVisibleHe
 
 namespace {
 
-void placeTrackerWith(QWidget *tracker, const QMargins &frame)
+void placeTrackerWith(QWidget *tracker, const BoardWindow *enemy, const QMargins &frame)
 {
     using namespace BoardPlacement;
     const Desk where = desk(frame);
@@ -165,9 +158,8 @@ void placeTrackerWith(QWidget *tracker, const QMargins &frame)
     QPoint wanted;
     QRect anchor;
     QList<QRect> taken;
-    if (const QWidget *enemy = visibleWindowNamed(QStringLiteral("frmEnemigo"))) {
-        const QWidget *client = enemy->findChild<QWidget *>(QStringLiteral("client"));
-        const QPoint enemyClient = enemy->geometry().topLeft() + QPoint(0, client ? client->y() : 0);
+    if (enemy && enemy->isVisible()) {
+        const QPoint enemyClient = enemy->geometry().topLeft() + QPoint(0, enemy->clientArea()->y());
         wanted = enemyClient + pixels(TrackerTwips) - pixels(EnemyBoardTwips) - QPoint(frame.left(), frame.top());
         anchor = enemy->frameGeometry();
     } else {
@@ -183,11 +175,14 @@ void placeTrackerWith(QWidget *tracker, const QMargins &frame)
 
 } // namespace
 
-void placeTracker(QWidget *tracker)
+void placeTracker(QWidget *tracker, const BoardWindow *enemyBoard)
 {
     const QMargins guess = estimatedFrame(tracker);
-    placeTrackerWith(tracker, guess);
-    new FrameCorrection(tracker, guess, [tracker](QMargins frame) { placeTrackerWith(tracker, frame); });
+    placeTrackerWith(tracker, enemyBoard, guess);
+    // The enemy board may be gone (a new game) by the time the frame is known.
+    new FrameCorrection(tracker, guess, [tracker, enemy = QPointer<const BoardWindow>(enemyBoard)](QMargins frame) {
+        placeTrackerWith(tracker, enemy, frame);
+    });
 }
 
 void centreOnScreen(QWidget *window)

@@ -2,6 +2,7 @@
 #pragma once
 #include <QPoint>
 
+class BoardWindow;
 class QWidget;
 
 enum class BoardSide { Own, Enemy };
@@ -14,9 +15,9 @@ enum class BoardSide { Own, Enemy };
 // window manager has framed the window, should the frame differ from the guess.
 void placeBoard(QWidget *board, BoardSide side, int clientTop, int keepVisibleHeight);
 
-// Places the tracker over the enemy board, where the design has it, on the
-// enemy board's screen; at its designed place when there is no enemy board.
-void placeTracker(QWidget *tracker);
+// Places the tracker over the enemy board, on the enemy board's screen; at
+// its own place on the screen when there is no enemy board on screen.
+void placeTracker(QWidget *tracker, const BoardWindow *enemyBoard);
 
 // Centres a top-level window on the screen the player works on (the active
 // window's, else the primary).

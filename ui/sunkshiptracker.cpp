@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/sunkshiptracker.h"
 
-#include "game/gamestate.h"
+#include "game/game.h"
 #include "ui/pictures.h"
-#include "ui/placement.h"
 #include "ui/twips.h"
 #include "ui/fixedsizewindow.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
@@ -42,10 +40,10 @@ void fleetHeading(QWidget *parent, const QString &name, const QString &text, int
 
 } // namespace
 
-SunkShipTracker::SunkShipTracker(GameState &state)
+SunkShipTracker::SunkShipTracker(Game &game)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                            | Qt::WindowCloseButtonHint),
-      m_state(state)
+      m_game(game)
 {
     setObjectName(QStringLiteral("frmShips"));
     setWindowTitle(QStringLiteral("BARCOS Y NAVES"));
@@ -72,27 +70,17 @@ SunkShipTracker::SunkShipTracker(GameState &state)
             setTabOrder(m_checks[n - 2], box);
     }
 
-    readFlags();
-    placeTracker(this);
+    for (int ship = 0; ship < Game::SunkFlagCount; ++ship) {
+        showTick(ship);
+        connect(m_checks[ship], &QCheckBox::toggled, this, [this, ship](bool sunk) { m_game.setShipSunk(ship, sunk); });
+    }
+    connect(&m_game, &Game::sunkChanged, this, &SunkShipTracker::showTick);
     keepFixedSizeAcrossScreens(this);
 }
 
-void SunkShipTracker::readFlags()
+void SunkShipTracker::showTick(int ship)
 {
-    for (int n = 1; n <= 10; ++n)
-        m_checks[n - 1]->setChecked(m_state.shipSunk(n));
-}
-
-void SunkShipTracker::writeFlags()
-{
-    for (int n = 1; n <= 10; ++n)
-        m_state.shipSunk(n) = m_checks[n - 1]->isChecked();
-}
-
-void SunkShipTracker::closeEvent(QCloseEvent *event)
-{
-    writeFlags();
-    event->accept();
+    m_checks[ship]->setChecked(m_game.shipSunk(ship));
 }
 
 void SunkShipTracker::paintEvent(QPaintEvent *)

@@ -3,31 +3,27 @@
 #include <QWidget>
 #include <array>
 
-struct GameState;
+class Game;
 class QCheckBox;
 
-// "BARCOS Y NAVES": ten check boxes for the sunk ships of both fleets. It
-// reads the sunk flags when it opens and writes them back when it closes.
+// "BARCOS Y NAVES": ten check boxes for the sunk ships of both fleets. Each
+// box shows a sunk tick of the game and writes it into the game as the
+// player ticks it.
 class SunkShipTracker : public QWidget
 {
     Q_OBJECT
 public:
-    explicit SunkShipTracker(GameState &state);
+    explicit SunkShipTracker(Game &game);
 
-    // Check box N (1 to 10) belongs to shipSunk(N).
-    QCheckBox *checkBox(int n) const { return m_checks.at(n - 1); }
-
-    // The flags into the boxes.
-    void readFlags();
+    // The box of the game's sunk tick `ship` (0 to 9).
+    QCheckBox *checkBox(int ship) const { return m_checks.at(ship); }
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    // The boxes into the flags.
-    void writeFlags();
+    void showTick(int ship);
 
-    GameState &m_state;
+    Game &m_game;
     std::array<QCheckBox *, 10> m_checks{};
 };

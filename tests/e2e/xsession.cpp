@@ -136,14 +136,17 @@ bool XSession::startServer(QString *error)
     }
 
     // The run's own XDG directories: Qt finds its runtime directory as on a
-    // desktop, and openbox takes its stock configuration, not a user's.
+    // desktop, openbox takes its stock configuration, not a user's, and the
+    // program keeps its game here, never in the user's folder.
     const QString runtime = m_dir.filePath(QStringLiteral("runtime"));
     const QString config = m_dir.filePath(QStringLiteral("config"));
+    const QString state = m_dir.filePath(QStringLiteral("state"));
     QDir().mkpath(runtime);
     QDir().mkpath(config);
     chmod(QFile::encodeName(runtime).constData(), 0700);
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state));
     return true;
 }
 

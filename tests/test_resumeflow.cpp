@@ -1,0 +1,275 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The kept game in the flow: offered after the splash, taken up exactly as it
+// was or left kept for later, kept from "¡JUGAR!" on, forgotten at the
+// player's own end, kept without a question when the desktop session ends,
+// and a spoiled file named and kept aside.
+#include "app/gamekeeper.h"
+#include "game/countrytable.h"
+#include "game/keptgame.h"
+#include "ui/countrywindow.h"
+#include "ui/enemyboardwindow.h"
+#include "ui/ownboardwindow.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+using MakeGame = std::function<Game()>;
+Q_DECLARE_METATYPE(MakeGame)
+
+namespace {
+
+// México against Francia, in play: marks on both boards, JUGAR on again after
+// a click, the attack mode at none and two ticks.
+Game aGameInPlay()
+{
+    Game game;
+    game.reset(4, 7);
+    game.closeInstructions();
+    for (const CellAddress &at : fleetCells())
+        game.ownBoard().click(at);
+    game.startPlay();
+    game.ownBoard().click({0, 0});
+    game.ownBoard().click({9, 9});
+    game.enemyBoard().markAttack({3, 3}, PopupChoice::Positive);
+    game.enemyBoard().markAttack({4, 4}, PopupChoice::Cancel);
+    game.setShipSunk(1, true);
+    game.setShipSunk(8, true);
+    return game;
+}
+
+Game aGameBeingPlaced()
+{
+    Game game;
+    game.reset(2, 2);
+    game.closeInstructions();
+    game.ownBoard().click({5, 5});
+    return game;
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QMessageBox *modelessMessage()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
+            return box;
+    }
+    return nullptr;
+}
+
+struct KeptRun : GameRun {
+    QTemporaryDir home;
+    GameKeeper keeper;
+
+    explicit KeptRun(bool sessionRestored = false, const QString &directory = {})
+        : keeper(directory.isEmpty() ? home.path() + QStringLiteral("/ondamar") : directory)
+    {
+        keeper.claim();
+        flow.keepGamesWith(keeper, sessionRestored);
+    }
+    QString file() const { return keeper.filePath(); }
+    void keepBeforehand(const QByteArray &bytes)
+    {
+        QDir().mkpath(home.path() + QStringLiteral("/ondamar"));
+        QFile out(file());
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
+    OwnBoardWindow *own() { return flow.existing<OwnBoardWindow>(WindowId::OwnBoard); }
+    EnemyBoardWindow *enemy() { return flow.existing<EnemyBoardWindow>(WindowId::EnemyBoard); }
+    QWidget *country() { return flow.existing(WindowId::Country); }
+    Game kept()
+    {
+        Game game;
+        KeptGame::read(contents(file()), game);
+        return game;
+    }
+};
+
+} // namespace
+
+class TestResumeFlow : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void aKeptGameIsOfferedAfterTheSplash_data()
+    {
+        QTest::addColumn<MakeGame>("make");
+        QTest::newRow("in play") << MakeGame(aGameInPlay);
+        QTest::newRow("placing") << MakeGame(aGameBeingPlaced);
+        QTest::newRow("at the instructions") << MakeGame([] {
+            Game g;
+            g.reset(8, 0);
+            g.setShipSunk(3, true);
+            return g;
+        });
+    }
+    void aKeptGameIsOfferedAfterTheSplash()
+    {
+        QFETCH(MakeGame, make);
+        const Game game = make();
+        KeptRun run;
+        run.keepBeforehand(KeptGame::write(game));
+        auto seen = answerNextMessage(QMessageBox::Yes);
+        run.flow.splashFinished();
+        QVERIFY(answered(seen));
+        QCOMPARE(seen->title, QStringLiteral("Ondamar"));
+        QCOMPARE(seen->icon, QMessageBox::Question);
+        QCOMPARE(seen->defaultButton, QMessageBox::Yes);
+        QCOMPARE(seen->buttons.size(), 2);
+        QVERIFY2(seen->text.contains(countryAt(game.ownCountry())->listText)
+                     && seen->text.contains(countryAt(game.enemyCountry())->listText),
+                 qPrintable(seen->text));
+        flushDeletes();
+
+        // "Sí": the boards as they were, and nothing else.
+        QVERIFY(run.own() && run.own()->isVisible());
+        QVERIFY(run.enemy() && run.enemy()->isVisible());
+        QVERIFY(!run.country());
+        QVERIFY(run.game == game);
+        QCOMPARE(run.enemy()->isEnabled(), game.phase() == Phase::Playing);
+        QCOMPARE(run.own()->gameButton()->isEnabled(), game.ownBoard().playEnabled());
+        QVERIFY(run.ended.isEmpty());
+
+        // Play goes on, and is kept.
+        run.game.setShipSunk(9, !game.shipSunk(9));
+        QVERIFY(waitFor([&] { return run.kept() == run.game; }, 1500));
+    }
+
+    void noLeavesTheGameKeptUntilANewGame()
+    {
+        KeptRun run;
+        const Game game = aGameInPlay();
+        run.keepBeforehand(KeptGame::write(game));
+        auto seen = answerNextMessage(QMessageBox::No);
+        run.flow.splashFinished();
+        QVERIFY(answered(seen));
+        flushDeletes();
+        QVERIFY(run.country() && run.country()->isVisible());
+        QVERIFY(!run.own() && !run.enemy());
+        QVERIFY(run.kept() == game);
+
+        // A second start asks again; then a new "¡JUGAR!" replaces the game.
+        run.flow.newGame(1, 2);
+        flushDeletes();
+        QVERIFY(run.own());
+        QVERIFY(run.kept() == run.game);
+        QCOMPARE(run.kept().ownCountry(), 1);
+        QVERIFY(!(run.kept() == game));
+    }
+
+    void aSessionRestartTakesTheGameUpWithoutAsking()
+    {
+        KeptRun run(true);
+        const Game game = aGameInPlay();
+        run.keepBeforehand(KeptGame::write(game));
+        auto seen = answerNextMessage(QMessageBox::No);
+        run.flow.splashFinished();
+        flushDeletes();
+        QVERIFY(!answered(seen, 500));
+        QVERIFY(run.own() && run.own()->isVisible());
+        QVERIFY(run.game == game);
+    }
+
+    void nothingKeptStartsAsAlways()
+    {
+        KeptRun run;
+        auto seen = answerNextMessage(QMessageBox::Yes);
+        run.flow.splashFinished();
+        QVERIFY(!answered(seen, 300));
+        QVERIFY(run.country() && run.country()->isVisible());
+        QVERIFY(!QFileInfo::exists(run.file()));
+    }
+
+    void aSpoiledFileIsNamedAndKeptAside()
+    {
+        KeptRun run;
+        run.keepBeforehand("{\"format\": \"ondamar-game\", \"version\": 1, \"own");
+        auto seen = answerNextMessage(QMessageBox::Ok);
+        run.flow.splashFinished();
+        QVERIFY(answered(seen));
+        QCOMPARE(seen->title, QStringLiteral("Ondamar"));
+        QVERIFY2(seen->text.contains(QStringLiteral("no se ha podido retomar"), Qt::CaseInsensitive), qPrintable(seen->text));
+        QVERIFY2(seen->text.contains(run.file() + QStringLiteral(".bad")), qPrintable(seen->text));
+        QVERIFY(!seen->text.contains(u'\n'));
+        flushDeletes();
+        QVERIFY(run.country() && run.country()->isVisible());
+        QVERIFY(!run.own());
+        QVERIFY(!QFileInfo::exists(run.file()));
+        QVERIFY(QFileInfo::exists(run.file() + QStringLiteral(".bad")));
+    }
+
+    void thePlayersOwnEndLeavesNothingKept()
+    {
+        KeptRun run;
+        run.flow.newGame(3, 5);
+        flushDeletes();
+        QVERIFY(run.kept() == run.game);
+        auto seen = answerNextMessage(QMessageBox::Yes);
+        run.own()->close();
+        QVERIFY(answered(seen));
+        QVERIFY(waitFor([&] { return !run.ended.isEmpty(); }));
+        QVERIFY(!QFileInfo::exists(run.file()));
+    }
+
+    // The session manager asks the program to commit its data: the game is
+    // kept at once, and the windows go without the close question or the
+    // enemy board's warning.
+    void theSessionEndKeepsTheGameWithoutAsking()
+    {
+        KeptRun run;
+        run.flow.newGame(3, 5);
+        flushDeletes();
+        startPlay(run.own());
+        run.game.enemyBoard().markAttack({7, 7}, PopupChoice::Positive);
+        run.flow.endSession();
+        QVERIFY(run.kept() == run.game);
+        auto seen = answerNextMessage(QMessageBox::No);
+        // As the session manager has Qt close every window: the first close
+        // ends the program, the enemy board's warning and the question unasked.
+        QPointer<QWidget> own = run.own();
+        run.enemy()->close();
+        if (own)
+            own->close();
+        QVERIFY(!answered(seen, 300));
+        QVERIFY(waitFor([&] { return !run.ended.isEmpty(); }));
+        QVERIFY(run.kept() == run.game);
+    }
+
+    // A folder that cannot be written: play goes on, and one message says so
+    // without holding anything up.
+    void aFailedWriteIsToldOnceWithoutStoppingPlay()
+    {
+        KeptRun run(false, QStringLiteral("/dev/null/ondamar"));
+        run.flow.newGame(3, 5);
+        flushDeletes();
+        QVERIFY(waitFor([] { return modelessMessage() != nullptr; }));
+        QMessageBox *box = modelessMessage();
+        QCOMPARE(box->windowTitle(), QStringLiteral("Ondamar"));
+        QVERIFY(!box->isModal());
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        box->close();
+        flushDeletes();
+        startPlay(run.own());
+        QCOMPARE(run.game.phase(), Phase::Playing);
+        run.game.setShipSunk(0, true);
+        QTest::qWait(GameKeeper::WriteDelay + 200);
+        QVERIFY(modelessMessage() == nullptr);
+    }
+};
+
+QTEST_MAIN(TestResumeFlow)
+#include "test_resumeflow.moc"
