@@ -5,7 +5,7 @@
 // Qt's Fusion look, with one addition for the keyboard: Alt alone takes the
 // keyboard to the menu bar, where the arrows and Enter choose, so that
 // "Flota" and "Salir" need no mouse. Nothing changes for the mouse.
-// Buttons with a designed face colour (ui/buttonface.h) get a flat face.
+// Buttons with a face colour of their own (ui/buttonface.h) get a flat face.
 class OndamarStyle : public QProxyStyle
 {
     Q_OBJECT
