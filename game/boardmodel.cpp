@@ -29,7 +29,7 @@ void OwnBoard::closeInstructions()
 
 bool OwnBoard::startPlay()
 {
-    // Pressed again in play (the count stays full there), "JUGAR" plays on.
+    // Pressed again in play, it only repeats what it did.
     if (m_phase == Phase::Instructions || !fleetComplete())
         return false;
     setPhase(Phase::Playing);
