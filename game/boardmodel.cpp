@@ -104,7 +104,7 @@ bool EnemyBoard::sameAs(const EnemyBoard &other) const
 FleetCheck OwnBoard::checkFleet() const
 {
     ShipCellGrid ships{};
-    for (int i = 0; i < 100; ++i)
+    for (int i = 0; i < BoardCellCount; ++i)
         ships[i] = mark(CellAddress::fromReadingOrder(i)) == Mark::Ship;
     return ::checkFleet(ships);
 }

@@ -7,7 +7,7 @@
 #include <QObject>
 #include <array>
 
-// The marks of a board's 100 cells. The grid that shows a board paints its
+// The marks of a board's cells. The grid that shows a board paints its
 // model and repaints a cell when its mark changes.
 class BoardModel : public QObject
 {
@@ -25,7 +25,7 @@ Q_SIGNALS:
     void markChanged(CellAddress at);
 
 private:
-    std::array<Mark, 100> m_marks{};
+    std::array<Mark, BoardCellCount> m_marks{};
 };
 
 // The own board: the fleet is drawn on it while placing, then the

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/countrytable.h"
 
-const std::array<CountryEntry, CountryCount> &CountryTable()
+const std::array<CountryEntry, CountryCount> &countryTable()
 {
     static const std::array<CountryEntry, CountryCount> table{{
         {QStringLiteral("China"), QStringLiteral("CHINA"), QStringLiteral(":/flags/china.svg")},
@@ -21,7 +21,7 @@ const CountryEntry *countryAt(int index)
 {
     if (index < 0 || index >= CountryCount)
         return nullptr;
-    return &CountryTable()[index];
+    return &countryTable()[index];
 }
 
 QString countryCaption(int index)

@@ -13,10 +13,11 @@ struct CountryEntry {
 
 inline constexpr int CountryCount = 9;
 
-const std::array<CountryEntry, CountryCount> &CountryTable();
+const std::array<CountryEntry, CountryCount> &countryTable();
 
 // nullptr for an index outside 0 to 8.
 const CountryEntry *countryAt(int index);
 
-// The caption a board shows for `index`: the entry's caption, or "PAÍS".
+// The caption a board shows for `index`: the entry's caption, or one that
+// names no country.
 QString countryCaption(int index);

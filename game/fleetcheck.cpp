@@ -9,33 +9,33 @@
 
 namespace {
 
-bool isShip(const ShipCellGrid &ships, int row, int column)
+bool isShip(const ShipCellGrid &ships, CellAddress at)
 {
-    return row >= 0 && row < 10 && column >= 0 && column < 10 && ships[row * 10 + column];
+    return at.isValid() && ships[at.readingOrder()];
 }
 
-bool readingOrder(const CellAddress &a, const CellAddress &b)
+bool inReadingOrder(const CellAddress &a, const CellAddress &b)
 {
-    return a.row != b.row ? a.row < b.row : a.column < b.column;
+    return a.readingOrder() < b.readingOrder();
 }
 
 // The ship cells joined to `start` by edges, in reading order.
-std::vector<CellAddress> shapeFrom(const ShipCellGrid &ships, CellAddress start, std::array<bool, 100> &seen)
+std::vector<CellAddress> shapeFrom(const ShipCellGrid &ships, CellAddress start, ShipCellGrid &seen)
 {
     std::vector<CellAddress> shape{start};
-    seen[start.row * 10 + start.column] = true;
+    seen[start.readingOrder()] = true;
     for (std::size_t next = 0; next < shape.size(); ++next) {
         const CellAddress at = shape[next];
         const CellAddress neighbours[]{{at.row - 1, at.column}, {at.row + 1, at.column},
                                     {at.row, at.column - 1}, {at.row, at.column + 1}};
         for (const CellAddress n : neighbours) {
-            if (isShip(ships, n.row, n.column) && !seen[n.row * 10 + n.column]) {
-                seen[n.row * 10 + n.column] = true;
+            if (isShip(ships, n) && !seen[n.readingOrder()]) {
+                seen[n.readingOrder()] = true;
                 shape.push_back(n);
             }
         }
     }
-    std::sort(shape.begin(), shape.end(), readingOrder);
+    std::sort(shape.begin(), shape.end(), inReadingOrder);
     return shape;
 }
 
@@ -92,24 +92,22 @@ QString shipsText(const std::vector<int> &lengths)
 
 FleetCheck checkFleet(const ShipCellGrid &ships)
 {
-    std::array<bool, 100> seen{};
+    ShipCellGrid seen{};
     std::vector<std::vector<CellAddress>> runs;
-    for (int row = 0; row < 10; ++row) {
-        for (int column = 0; column < 10; ++column) {
-            if (!ships[row * 10 + column] || seen[row * 10 + column])
-                continue;
-            std::vector<CellAddress> shape = shapeFrom(ships, {row, column}, seen);
-            FleetCheck check;
-            if (!isStraight(shape))
-                check.problem = FleetProblem::NotStraight;
-            else if (!isShipLength(int(shape.size())))
-                check = {FleetProblem::WrongLength, {}, int(shape.size()), {}, {}};
-            if (!check.valid()) {
-                check.cells = std::move(shape);
-                return check;
-            }
-            runs.push_back(std::move(shape));
+    for (int index = 0; index < BoardCellCount; ++index) {
+        if (!ships[index] || seen[index])
+            continue;
+        std::vector<CellAddress> shape = shapeFrom(ships, CellAddress::fromReadingOrder(index), seen);
+        FleetCheck check;
+        if (!isStraight(shape))
+            check.problem = FleetProblem::NotStraight;
+        else if (!isShipLength(int(shape.size())))
+            check = {FleetProblem::WrongLength, {}, int(shape.size()), {}, {}};
+        if (!check.valid()) {
+            check.cells = std::move(shape);
+            return check;
         }
+        runs.push_back(std::move(shape));
     }
 
     // Every run is a ship of some length: now count them against the fleet.
@@ -133,7 +131,7 @@ FleetCheck checkFleet(const ShipCellGrid &ships)
     if (check.missing.empty() && check.extra.empty())
         return {};
     check.problem = FleetProblem::WrongShips;
-    std::sort(check.cells.begin(), check.cells.end(), readingOrder);
+    std::sort(check.cells.begin(), check.cells.end(), inReadingOrder);
     return check;
 }
 

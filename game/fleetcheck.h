@@ -11,8 +11,8 @@
 // horizontal or vertical run. Ships may touch at a corner.
 
 
-// Which of the 100 cells are ship cells, indexed row * 10 + column.
-using ShipCellGrid = std::array<bool, 100>;
+// Which cells are ship cells, indexed by their reading order.
+using ShipCellGrid = std::array<bool, BoardCellCount>;
 
 enum class FleetProblem {
     None,        // a valid fleet

@@ -5,24 +5,21 @@ Mark ownBoardClick(Mark mark, Phase phase, int &shipCount)
 {
     if (phase == Phase::Instructions)
         return mark; // the panel covers the board
+    // Cleared belongs to the enemy board; Miss and Hit come with play.
     if (phase == Phase::Placing) {
         switch (mark) {
         case Mark::Water: ++shipCount; return Mark::Ship;
         case Mark::Ship: --shipCount; return Mark::Water;
-        case Mark::Cleared: return Mark::Miss; // the same white, filled in
-        case Mark::Miss:
-        case Mark::Hit: break;
+        default: return mark;
         }
-        return mark;
     }
     switch (mark) {
     case Mark::Water: return Mark::Miss;
-    case Mark::Miss:
-    case Mark::Cleared: return Mark::Water;
+    case Mark::Miss: return Mark::Water;
     case Mark::Ship: return Mark::Hit;
     case Mark::Hit: return Mark::Ship;
+    default: return mark;
     }
-    return mark;
 }
 
 bool fleetComplete(int shipCount)

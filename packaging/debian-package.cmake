@@ -3,9 +3,9 @@
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ondamar)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "Brisalta's Programs")
+set(CPACK_PACKAGE_VENDOR "${ONDAMAR_VENDOR}")
 # Also the changelog's signature.
-set(ONDAMAR_MAINTAINER "Brisalta's Programs <ondamar@brisalta.com>")
+set(ONDAMAR_MAINTAINER "${ONDAMAR_VENDOR} <${ONDAMAR_VENDOR_EMAIL}>")
 set(CPACK_PACKAGE_CONTACT "${ONDAMAR_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "paper for a pencil-and-paper naval battle game")
 # CPack puts the summary first and indents the lines below it.

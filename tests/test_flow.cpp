@@ -98,7 +98,7 @@ private Q_SLOTS:
             QVERIFY(!list->isEditable());
             QCOMPARE(list->count(), CountryCount);
             for (int i = 0; i < CountryCount; ++i)
-                QCOMPARE(list->itemText(i), CountryTable()[i].listText);
+                QCOMPARE(list->itemText(i), countryTable()[i].listText);
         }
         QCOMPARE(w->ownList()->currentText(), QStringLiteral("México"));
         QCOMPARE(w->enemyList()->currentText(), QStringLiteral("Estados Unidos"));

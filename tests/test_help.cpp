@@ -262,7 +262,7 @@ private Q_SLOTS:
 
     void aboutText()
     {
-        QCOMPARE(AboutBox::text(), QStringLiteral("Brisalta's Programs\r\nOndamar: Versión " EXPECTED_ABOUT_VERSION));
+        QCOMPARE(AboutBox::text(), QStringLiteral("Brisalta's Programs\nOndamar: Versión " EXPECTED_ABOUT_VERSION));
     }
 
     // The box is modal over the own board, shows the title, the icon and the

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// How the windows look, read from their pixels: the designed button faces,
+// How the windows look, read from their pixels: the buttons' own faces,
 // the country caption, the instruction texts in their boxes, and the same
 // colours on a dark desktop. The whole run has a dark palette set before the
 // program's own start-up look, as a dark desktop theme would give.
@@ -195,7 +195,7 @@ private Q_SLOTS:
         applyOndamarLook();
     }
 
-    // Every designed button has a flat face, enabled or disabled. Enabled, its
+    // Every button with a face of its own has a flat face, enabled or disabled. Enabled, its
     // caption is black; disabled on its own, grey (and embossed); on a board
     // disabled as a whole, it looks as it does in play.
     void buttonFacesAreFlat_data()
@@ -362,7 +362,7 @@ private Q_SLOTS:
         auto *l = w.own->findChild<QLabel *>(label);
         QVERIFY(l);
         const QSize box = l->size();
-        // Drawn in a taller box, the text's ink still lies inside the designed one.
+        // Drawn in a taller box, the text's ink still lies inside its own one.
         l->resize(box.width(), box.height() + 40);
         const QImage image = pixels(l);
         l->resize(box);
@@ -383,7 +383,7 @@ private Q_SLOTS:
 
         // Each band of ink taller than an accent is a line of text; its baseline is where the
         // capitals' feet end. Lines follow at most 19 px apart, as the
-        // design's two-line boxes of 39 px need.
+        // instructions' two-line boxes of 39 px need.
         QList<int> baselines;
         for (int y = 0; y < image.height();) {
             if (!inkPerRow[y]) {
@@ -526,7 +526,7 @@ private Q_SLOTS:
         box->close();
     }
 
-    // On a dark desktop the texts, lines and headers keep their designed colours.
+    // On a dark desktop the texts, lines and headers keep their own colours.
     void darkDesktopChangesNothing()
     {
         Windows w;

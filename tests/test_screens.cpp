@@ -56,7 +56,7 @@ void TestScreens::boardsOpenWhereTheCountryWindowIs()
     QVERIFY(own->frameGeometry().right() < enemy->frameGeometry().left());
     QCOMPARE(own->y(), enemy->y());
     QVERIFY(tracker->pos() != enemy->pos() && tracker->pos() != own->pos());
-    // Over the enemy board, as designed.
+    // Over the enemy board, at its own place.
     QVERIFY(enemy->frameGeometry().intersects(tracker->frameGeometry()));
 
     // "VOLVER A JUGAR" brings the country window back on the boards' screen.

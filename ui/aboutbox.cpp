@@ -27,34 +27,33 @@ AboutBox::AboutBox(QWidget *owner) : QDialog(owner)
     const QIcon icon = owner ? owner->windowIcon() : QApplication::windowIcon();
     setWindowIcon(icon);
 
-    auto *imgIcon = new QLabel(this);
-    imgIcon->setObjectName(QStringLiteral("imgIcon"));
-    imgIcon->setPixmap(icon.pixmap(QSize(IconSize, IconSize), owner ? owner->devicePixelRatioF() : 1.0));
-    imgIcon->setFixedSize(IconSize, IconSize);
+    auto *iconLabel = new QLabel(this);
+    iconLabel->setObjectName(QStringLiteral("imgIcon"));
+    iconLabel->setPixmap(icon.pixmap(QSize(IconSize, IconSize), owner ? owner->devicePixelRatioF() : 1.0));
+    iconLabel->setFixedSize(IconSize, IconSize);
 
-    auto *lblTitle = new QLabel(appTitle(), this);
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    QFont titleFont = lblTitle->font();
+    auto *title = new QLabel(appTitle(), this);
+    title->setObjectName(QStringLiteral("lblTitle"));
+    QFont titleFont = title->font();
     titleFont.setBold(true);
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.5);
-    lblTitle->setFont(titleFont);
+    title->setFont(titleFont);
 
-    // A label breaks lines at LF; the CR would show as a stray glyph.
-    auto *lblText = new QLabel(text().replace(QStringLiteral("\r\n"), QStringLiteral("\n")), this);
-    lblText->setObjectName(QStringLiteral("lblText"));
-    lblText->setTextFormat(Qt::PlainText);
+    auto *makerAndVersion = new QLabel(text(), this);
+    makerAndVersion->setObjectName(QStringLiteral("lblText"));
+    makerAndVersion->setTextFormat(Qt::PlainText);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 
     auto *texts = new QVBoxLayout;
-    texts->addWidget(lblTitle);
-    texts->addWidget(lblText);
+    texts->addWidget(title);
+    texts->addWidget(makerAndVersion);
     texts->addStretch();
 
     auto *top = new QHBoxLayout;
     top->setSpacing(16);
-    top->addWidget(imgIcon, 0, Qt::AlignTop);
+    top->addWidget(iconLabel, 0, Qt::AlignTop);
     top->addLayout(texts);
 
     auto *layout = new QVBoxLayout(this);
@@ -63,14 +62,14 @@ AboutBox::AboutBox(QWidget *owner) : QDialog(owner)
     layout->addWidget(buttons);
     // Wide enough for the whole title in the title bar.
     setFixedSize(sizeHint().expandedTo(QSize(MinimumWidth, 0)));
-    keepFixedSizeAcrossScreens(this, [this, imgIcon, icon] {
-        imgIcon->setPixmap(icon.pixmap(QSize(IconSize, IconSize), devicePixelRatioF()));
+    keepFixedSizeAcrossScreens(this, [this, iconLabel, icon] {
+        iconLabel->setPixmap(icon.pixmap(QSize(IconSize, IconSize), devicePixelRatioF()));
     });
 }
 
 QString AboutBox::text()
 {
-    return QStringLiteral("Brisalta's Programs") + QChar(13) + QChar(10) + QStringLiteral("Ondamar: Versión ") +
+    return QStringLiteral(ONDAMAR_VENDOR "\nOndamar: Versión ") +
            QString::number(ONDAMAR_VERSION_MAJOR) + QLatin1Char('.') + QString::number(ONDAMAR_VERSION_MINOR);
 }
 

@@ -13,6 +13,6 @@ public:
     // "Acerca de Ondamar": opens the box, modal over `owner`, and returns at once.
     static void openOver(QWidget *owner);
 
-    // The maker line and the version line, joined by CR LF.
+    // The maker line and the version line.
     static QString text();
 };

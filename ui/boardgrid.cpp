@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/boardgrid.h"
+#include "ui/colours.h"
 
 #include "ui/pictures.h"
 #include "ui/twips.h"
@@ -67,9 +68,9 @@ void drawLattice(QPainter &painter, const QRect &dirty, const QColor &colour)
         return;
     const QRect span = dirty.adjusted(-1, -1, 1, 1) & whole;
     QVarLengthArray<QLine, 24> lines;
-    for (int k = -1; k <= 10; ++k) {
+    for (int k = -1; k <= CellsPerSide; ++k) {
         // k = -1: the headers' outer edges; then the cells' edges, the last
-        // one (k = 10) being the right and bottom edges of column 10 and row J.
+        // one (k = CellsPerSide) being the right and bottom edges of column 10 and row J.
         const QPoint edge = k < 0 ? local(RowLabelLeft, HeaderTop, 0, 0).topLeft()
                                   : local(CellLeft + CellPitch * k, CellTop + CellPitch * k, 0, 0).topLeft();
         if (edge.x() >= span.left() && edge.x() <= span.right())
@@ -149,9 +150,9 @@ void BoardGrid::setModel(BoardModel *model)
 QColor BoardGrid::fillColour(Mark mark)
 {
     switch (mark) {
-    case Mark::Ship: return {64, 64, 64};
-    case Mark::Miss: return {255, 255, 255};
-    case Mark::Hit: return {255, 0, 0};
+    case Mark::Ship: return Colours::DarkGrey;
+    case Mark::Miss: return Colours::MissWhite;
+    case Mark::Hit: return Colours::HitRed;
     case Mark::Water:
     case Mark::Cleared: break;
     }
@@ -166,8 +167,8 @@ QRect BoardGrid::cellRect(CellAddress at)
 std::optional<CellAddress> BoardGrid::cellAt(QPoint pos)
 {
     // Neighbours overlap by one pixel; the later cell takes it, as it lies on top.
-    for (int row = 9; row >= 0; --row) {
-        for (int column = 9; column >= 0; --column) {
+    for (int row = CellsPerSide - 1; row >= 0; --row) {
+        for (int column = CellsPerSide - 1; column >= 0; --column) {
             const CellAddress at{row, column};
             if (cellRect(at).contains(pos))
                 return at;
@@ -226,7 +227,7 @@ void BoardGrid::paintEvent(QPaintEvent *event)
 
     // Headers: text first, outlines over them.
     painter.setPen(palette().color(QPalette::Active, QPalette::ButtonText));
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < CellsPerSide; ++i) {
         if (columnHeaderRect(i + 1).intersects(dirty))
             painter.drawText(columnHeaderRect(i + 1), Qt::AlignHCenter | Qt::AlignTop, QString::number(i + 1));
         if (rowLabelRect(i).intersects(dirty))
@@ -234,13 +235,11 @@ void BoardGrid::paintEvent(QPaintEvent *event)
     }
 
     // Cells: marked ones fill their square, the others leave the sea.
-    for (int row = 0; row < 10; ++row) {
-        for (int column = 0; column < 10; ++column) {
-            const CellAddress at{row, column};
-            const QColor fill = fillColour(m_model->mark(at));
-            if (fill.isValid() && cellRect(at).intersects(dirty))
-                painter.fillRect(cellRect(at), fill);
-        }
+    for (int i = 0; i < BoardCellCount; ++i) {
+        const CellAddress at = CellAddress::fromReadingOrder(i);
+        const QColor fill = fillColour(m_model->mark(at));
+        if (fill.isValid() && cellRect(at).intersects(dirty))
+            painter.fillRect(cellRect(at), fill);
     }
 
     // The lattice lies above cells and headers: every cell keeps its frame.
@@ -312,6 +311,7 @@ void BoardGrid::keyPressEvent(QKeyEvent *event)
     const int key = event->key();
     int row = m_cursor.row;
     int column = m_cursor.column;
+    constexpr int Last = CellsPerSide - 1;
 
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
         // Tab found no other control to go to: the keyboard is in use here.
@@ -333,16 +333,16 @@ void BoardGrid::keyPressEvent(QKeyEvent *event)
     if (modifiers == Qt::NoModifier) {
         switch (key) {
         case Qt::Key_Left: column = std::max(0, column - 1); break;
-        case Qt::Key_Right: column = std::min(9, column + 1); break;
+        case Qt::Key_Right: column = std::min(Last, column + 1); break;
         case Qt::Key_Up: row = std::max(0, row - 1); break;
-        case Qt::Key_Down: row = std::min(9, row + 1); break;
+        case Qt::Key_Down: row = std::min(Last, row + 1); break;
         case Qt::Key_Home: column = 0; break;
-        case Qt::Key_End: column = 9; break;
+        case Qt::Key_End: column = Last; break;
         default: QWidget::keyPressEvent(event); return;
         }
     } else if (modifiers == Qt::ControlModifier && (key == Qt::Key_Home || key == Qt::Key_End)) {
-        row = key == Qt::Key_Home ? 0 : 9;
-        column = key == Qt::Key_Home ? 0 : 9;
+        row = key == Qt::Key_Home ? 0 : Last;
+        column = key == Qt::Key_Home ? 0 : Last;
     } else {
         QWidget::keyPressEvent(event);
         return;

@@ -13,7 +13,7 @@
 // and shows the press feedback; what a click does is the owning board's business.
 // The keyboard reaches it as one control: a cursor cell moves with the arrow
 // keys, and Space or Enter clicks it. Screen readers see it as a table of
-// 100 cells named by their address.
+// cells named by their address.
 class BoardGrid : public QWidget
 {
     Q_OBJECT

@@ -49,7 +49,7 @@ QString BoardGridAccessible::text(QAccessible::Text t) const
 
 QAccessibleInterface *BoardGridAccessible::child(int index) const
 {
-    if (index < 0 || index >= 100)
+    if (index < 0 || index >= BoardCellCount)
         return nullptr;
     QAccessible::Id &id = m_cellIds[index];
     if (!id)
@@ -59,7 +59,7 @@ QAccessibleInterface *BoardGridAccessible::child(int index) const
 
 int BoardGridAccessible::indexOfChild(const QAccessibleInterface *child) const
 {
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < BoardCellCount; ++i) {
         if (m_cellIds[i] && QAccessible::accessibleInterface(m_cellIds[i]) == child)
             return i;
     }
@@ -86,9 +86,8 @@ void *BoardGridAccessible::interface_cast(QAccessible::InterfaceType type)
 
 QAccessibleInterface *BoardGridAccessible::cellAt(int row, int column) const
 {
-    if (row < 0 || row >= 10 || column < 0 || column >= 10)
-        return nullptr;
-    return child(row * 10 + column);
+    const CellAddress at{row, column};
+    return at.isValid() ? child(at.readingOrder()) : nullptr;
 }
 
 QString BoardGridAccessible::columnDescription(int column) const

@@ -22,7 +22,7 @@ public:
 
     QAccessible::Role role() const override { return QAccessible::Table; }
     QString text(QAccessible::Text t) const override;
-    int childCount() const override { return 100; }
+    int childCount() const override { return BoardCellCount; }
     QAccessibleInterface *child(int index) const override;
     int indexOfChild(const QAccessibleInterface *child) const override;
     QAccessibleInterface *childAt(int x, int y) const override;
@@ -38,8 +38,8 @@ public:
     QString rowDescription(int row) const override;
     int selectedColumnCount() const override { return 0; }
     int selectedRowCount() const override { return 0; }
-    int columnCount() const override { return 10; }
-    int rowCount() const override { return 10; }
+    int columnCount() const override { return CellsPerSide; }
+    int rowCount() const override { return CellsPerSide; }
     QList<int> selectedColumns() const override { return {}; }
     QList<int> selectedRows() const override { return {}; }
     bool isColumnSelected(int) const override { return false; }
@@ -55,5 +55,5 @@ protected:
 
 private:
     // The cells' interfaces, made on first use and owned through Qt's cache.
-    mutable std::array<QAccessible::Id, 100> m_cellIds{};
+    mutable std::array<QAccessible::Id, BoardCellCount> m_cellIds{};
 };

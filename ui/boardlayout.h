@@ -45,3 +45,23 @@ constexpr QPoint EnemyBoardPlace{10005, 2940};
 constexpr QPoint TrackerPlace{10950, 3960};
 
 } // namespace BoardLayout
+
+// Where everything lies on the sunk-ship tracker, in twips from the top-left
+// corner of its client area. A fleet is 0 (the own) or 1 (the opponent's).
+namespace TrackerLayout {
+
+constexpr QRect Client{0, 0, 4680, 2775};
+
+constexpr int fleetLeft(int fleet) { return fleet == 0 ? 120 : 2400; }
+constexpr QRect heading(int fleet) { return {fleetLeft(fleet), 120, 2175, 255}; }
+constexpr QRect panel(int fleet) { return {fleetLeft(fleet), 480, 2175, 2055}; }
+// A ship's check box in its fleet's panel, from the panel's corner; the
+// ships of a fleet one under the other.
+constexpr QRect checkBox(int shipInFleet) { return {120, 120 + 360 * shipInFleet, 1935, 255}; }
+// The square that shows the tick, without the caption, from the client area's corner.
+constexpr QRect tickSquare(int fleet, int shipInFleet)
+{
+    return QRect(checkBox(shipInFleet).topLeft() + panel(fleet).topLeft(), QSize(225, 255));
+}
+
+} // namespace TrackerLayout

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/boardwindow.h"
+#include "ui/colours.h"
 
 #include "game/countrytable.h"
 #include "ui/pictures.h"
@@ -10,6 +11,7 @@
 #include "ui/flagbox.h"
 #include "ui/buttonface.h"
 #include "ui/fixedsizewindow.h"
+#include "ui/windowflow.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -54,8 +56,8 @@ private:
 };
 
 // An unfilled rectangle with a black one-pixel outline, laid over what lies
-// beneath: a separate shape, so that the label under it keeps its text where
-// the design puts it.
+// beneath: a separate shape, so that the label under it keeps its text in
+// its own place, clear of the outline.
 QFrame *outlineShape(QWidget *parent, const QString &name, const QRect &geometry)
 {
     auto *shape = new QFrame(parent);
@@ -69,12 +71,18 @@ QFrame *outlineShape(QWidget *parent, const QString &name, const QRect &geometry
 
 } // namespace
 
-BoardWindow::BoardWindow(const QString &title, const QColor &background, const QColor &captionBackground,
+QString boardTitle(BoardSide side)
+{
+    return side == BoardSide::Own ? QStringLiteral("MI FLOTACIÓN") : QStringLiteral("SU FLOTACIÓN");
+}
+
+BoardWindow::BoardWindow(WindowFlow &flow, BoardSide side, const QColor &background, const QColor &captionBackground,
                          const QString &buttonText)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_flow(flow)
 {
-    setWindowTitle(title);
+    setWindowTitle(boardTitle(side));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -84,6 +92,13 @@ BoardWindow::BoardWindow(const QString &title, const QColor &background, const Q
     m_menuBar = new QMenuBar(this);
     m_menuBar->setNativeMenuBar(false);
     layout->setMenuBar(m_menuBar);
+    m_fleetAction = m_menuBar->addAction(QStringLiteral("Flota"));
+    m_fleetAction->setObjectName(QStringLiteral("mnuMenuShips"));
+    connect(m_fleetAction, &QAction::triggered, this, [this] { m_flow.showTracker(); });
+    // The enemy board's close warning sends the player here.
+    m_quitAction = m_menuBar->addAction(QStringLiteral("Salir"));
+    m_quitAction->setObjectName(QStringLiteral("mnuSalir"));
+    connect(m_quitAction, &QAction::triggered, this, [this] { m_flow.quit(); });
 
     m_client = new BoardClient(background.isValid() ? background : palette().color(QPalette::Button), this);
     layout->addWidget(m_client);
@@ -95,7 +110,6 @@ BoardWindow::BoardWindow(const QString &title, const QColor &background, const Q
     m_countryCaption = new QLabel(m_client);
     m_countryCaption->setGeometry(Twips::rect(BoardLayout::Caption));
     m_countryCaption->setObjectName(QStringLiteral("lblCountry"));
-    m_countryCaption->setText(QStringLiteral("PAÍS"));
     m_countryCaption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_countryCaption->setFont(calibri(20.25));
     m_countryCaption->setAutoFillBackground(true);
@@ -105,7 +119,7 @@ BoardWindow::BoardWindow(const QString &title, const QColor &background, const Q
 
     m_grid = new BoardGrid(m_client);
 
-    filledRectangle(m_client, QStringLiteral("Shape124"), Twips::rect(BoardLayout::BottomBar), QColor(64, 64, 64));
+    filledRectangle(m_client, QStringLiteral("Shape124"), Twips::rect(BoardLayout::BottomBar), Colours::DarkGrey);
 
     m_gameButton = new QPushButton(buttonText, m_client);
     m_gameButton->setObjectName(QStringLiteral("cmdGame"));

@@ -7,17 +7,24 @@
 #include <QWidget>
 
 class BoardGrid;
+class QAction;
 class QLabel;
 class QMenuBar;
 class QPushButton;
+class WindowFlow;
+
+// A board's title: "MI FLOTACIÓN" or "SU FLOTACIÓN".
+QString boardTitle(BoardSide side);
 
 // What both boards share: a fixed window whose client area (below the menu
 // bar) shows the sea, the country header, the grid and the bottom bar with
-// the board's button.
+// the board's button, and the menus "Flota" and "Salir".
 class BoardWindow : public QWidget
 {
     Q_OBJECT
 public:
+    QAction *fleetAction() const { return m_fleetAction; }
+    QAction *quitAction() const { return m_quitAction; }
     BoardGrid *grid() const { return m_grid; }
     QWidget *clientArea() const { return m_client; }
     QMenuBar *menuBar() const { return m_menuBar; }
@@ -26,10 +33,13 @@ public:
     FlagBox *flagBox() const { return m_flagBox; }
 
 protected:
-    BoardWindow(const QString &title, const QColor &background, const QColor &captionBackground,
+    BoardWindow(WindowFlow &flow, BoardSide side, const QColor &background, const QColor &captionBackground,
                 const QString &buttonText);
 
-    // The header for a country index: its flag and caption, or nothing and "PAÍS".
+    WindowFlow &flow() const { return m_flow; }
+
+    // The header for a country index: its flag and caption; for an index
+    // outside the table no flag and the caption that says so.
     void showCountry(int countryIndex);
 
     // Fixes the window's size and puts it at its side of the pair of boards.
@@ -38,8 +48,11 @@ protected:
 private:
     void showFlag();
 
+    WindowFlow &m_flow;
     int m_countryIndex = -1;
     QMenuBar *m_menuBar;
+    QAction *m_fleetAction;
+    QAction *m_quitAction;
     QWidget *m_client;
     BoardGrid *m_grid;
     FlagBox *m_flagBox;

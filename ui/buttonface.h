@@ -7,7 +7,7 @@ class QPushButton;
 class QStyleOption;
 class QWidget;
 
-// Buttons with a designed face colour are painted flat in that colour,
+// Buttons given a face colour of their own are painted flat in that colour,
 // with a dark edge, a darker sunken face while pressed, a dotted focus
 // frame when reached from the keyboard, and black text.
 // Disabled, they keep their flat face; the style writes the caption grey and

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/countrywindow.h"
+#include "ui/colours.h"
 
 #include "game/countrytable.h"
 #include "ui/pictures.h"
@@ -24,7 +25,7 @@ QComboBox *countryList(QWidget *parent, const QString &name, const QRect &geomet
     list->setGeometry(geometry);
     list->setFont(calibri(12));
     list->setEditable(false);
-    for (const CountryEntry &entry : CountryTable())
+    for (const CountryEntry &entry : countryTable())
         list->addItem(entry.listText);
     list->setCurrentIndex(preselected);
     return list;
@@ -54,7 +55,7 @@ CountryWindow::CountryWindow(WindowFlow &flow)
     setAttribute(Qt::WA_OpaquePaintEvent);
 
     // Front to back: the inputs above the labels, the labels above the backdrop.
-    filledRectangle(this, QStringLiteral("Shape1"), Twips::rect(120, 120, 3975, 2655), QColor(0, 0, 255));
+    filledRectangle(this, QStringLiteral("Shape1"), Twips::rect(120, 120, 3975, 2655), Colours::Blue);
 
     QLabel *label1 = heading(this, QStringLiteral("Label1"), QStringLiteral("ESCOGE TU PAÍS:"),
                              Twips::rect(360, 360, 2295, 375));
@@ -65,7 +66,7 @@ CountryWindow::CountryWindow(WindowFlow &flow)
     m_playButton->setObjectName(QStringLiteral("cmdGO"));
     m_playButton->setGeometry(Twips::rect(120, 2880, 3975, 375));
     m_playButton->setFont(calibri(12, false, true));
-    setButtonFace(m_playButton, QColor(0, 255, 0));
+    setButtonFace(m_playButton, Colours::PlayGreen);
     m_playButton->setDefault(true);
 
     m_ownList = countryList(this, QStringLiteral("cboCountry1"), Twips::rect(360, 720, 3495, 405), 4);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/enemyboardwindow.h"
+#include "ui/colours.h"
 
 #include "game/game.h"
 #include "ui/messages.h"
@@ -15,18 +16,10 @@
 #include <QPushButton>
 
 EnemyBoardWindow::EnemyBoardWindow(WindowFlow &flow, Game &game)
-    : BoardWindow(QStringLiteral("SU FLOTACIÓN"), QColor(), QColor(0, 128, 128), QStringLiteral("VOLVER A JUGAR")),
-      m_flow(flow), m_game(game)
+    : BoardWindow(flow, BoardSide::Enemy, QColor(), Colours::Teal, QStringLiteral("VOLVER A JUGAR")),
+      m_game(game)
 {
     setObjectName(QStringLiteral("frmEnemigo"));
-
-    m_fleetAction = menuBar()->addAction(QStringLiteral("Flota"));
-    m_fleetAction->setObjectName(QStringLiteral("mnuMenuShips"));
-    connect(m_fleetAction, &QAction::triggered, this, [this] { m_flow.showTracker(); });
-
-    m_quitAction = menuBar()->addAction(QStringLiteral("Salir"));
-    m_quitAction->setObjectName(QStringLiteral("mnuSalir"));
-    connect(m_quitAction, &QAction::triggered, this, [this] { m_flow.quit(); });
 
     m_attackMenu = new QMenu(QStringLiteral("Pop"), this);
     m_attackMenu->setObjectName(QStringLiteral("mnuPop"));
@@ -40,7 +33,7 @@ EnemyBoardWindow::EnemyBoardWindow(WindowFlow &flow, Game &game)
 
     grid()->setModel(&m_game.enemyBoard());
     connect(grid(), &BoardGrid::cellClicked, this, &EnemyBoardWindow::markCell);
-    connect(gameButton(), &QPushButton::clicked, this, [this] { m_flow.showCountryWindow(); });
+    connect(gameButton(), &QPushButton::clicked, this, [this] { this->flow().showCountryWindow(); });
 
     showCountry(m_game.enemyCountry());
     placeAt(BoardSide::Enemy);
@@ -82,7 +75,7 @@ void EnemyBoardWindow::closeEvent(QCloseEvent *event)
 {
     event->ignore();
     // While disabled the window takes no input at all, its close button included.
-    if (!isEnabled() || m_flow.hasEnded())
+    if (!isEnabled() || flow().hasEnded())
         return;
     if (m_closeWarning) {
         m_closeWarning->raise();

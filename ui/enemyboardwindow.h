@@ -22,8 +22,6 @@ public:
 
     AttackMode attackMode() const;
     QMenu *popupMenu() const { return m_attackMenu; }
-    QAction *fleetAction() const { return m_fleetAction; }
-    QAction *quitAction() const { return m_quitAction; }
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -32,14 +30,11 @@ protected:
 private:
     void markCell(CellAddress at);
 
-    WindowFlow &m_flow;
     Game &m_game;
 
     QMenu *m_attackMenu = nullptr;
     QAction *m_negativeAction = nullptr;
     QAction *m_positiveAction = nullptr;
     QAction *m_cancelAction = nullptr;
-    QAction *m_fleetAction = nullptr;
-    QAction *m_quitAction = nullptr;
     QPointer<QMessageBox> m_closeWarning;
 };

@@ -9,7 +9,7 @@ void applyOndamarLook()
 {
     auto *style = new OndamarStyle;
     QApplication::setStyle(style);
-    // A dark desktop theme would otherwise give white texts on the design's
+    // A dark desktop theme would otherwise give white texts on the program's
     // light faces; the pinned palette also outlives a theme change.
     QApplication::setPalette(style->standardPalette());
 }

@@ -2,6 +2,6 @@
 #pragma once
 
 // Ondamar's own look, whatever the desktop's theme: its style and that
-// style's standard (light) palette, which the design's colours assume.
+// style's standard (light) palette, which the program's colours assume.
 // Called once at start-up, after the QApplication exists.
 void applyOndamarLook();

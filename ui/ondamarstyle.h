@@ -6,7 +6,7 @@
 // a few additions:
 // - Alt alone takes the keyboard to the menu bar, where the arrows and Enter
 //   choose, so that "Flota" and "Salir" need no mouse;
-// - buttons with a designed face colour (ui/buttonface.h) get a flat face,
+// - buttons with a face colour of their own (ui/buttonface.h) get a flat face,
 //   enabled or not; disabled on their own, their caption is grey and embossed;
 // - a window disabled as a whole looks as it does when enabled: it only takes
 //   no input;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/ownboardwindow.h"
+#include "ui/colours.h"
 
 #include "game/game.h"
 #include "ui/messages.h"
@@ -35,31 +36,24 @@ QLabel *panelLabel(QWidget *panel, const QString &text, const QRect &geometry, q
 } // namespace
 
 OwnBoardWindow::OwnBoardWindow(WindowFlow &flow, Game &game)
-    : BoardWindow(QStringLiteral("MI FLOTACIÓN"), QColor(64, 64, 64), QColor(0, 192, 192), QStringLiteral("JUGAR")),
-      m_flow(flow), m_game(game)
+    : BoardWindow(flow, BoardSide::Own, Colours::DarkGrey, Colours::Turquoise, QStringLiteral("JUGAR")),
+      m_game(game)
 {
     setObjectName(QStringLiteral("frmTablero"));
 
-    m_fleetAction = menuBar()->addAction(QStringLiteral("Flota"));
-    m_fleetAction->setObjectName(QStringLiteral("mnuMenuShips"));
-    connect(m_fleetAction, &QAction::triggered, this, [this] { m_flow.showTracker(); });
-
-    QMenu *helpMenu = menuBar()->addMenu(QStringLiteral("Ayuda"));
+    // "Ayuda" stands between "Flota" and "Salir".
+    auto *helpMenu = new QMenu(QStringLiteral("Ayuda"), menuBar());
+    menuBar()->insertMenu(quitAction(), helpMenu);
     helpMenu->setObjectName(QStringLiteral("mnuAyuda"));
     m_helpAction = helpMenu->addAction(QStringLiteral("Ver la Ayuda"));
     m_helpAction->setObjectName(QStringLiteral("mnuAyudaVer"));
     m_helpAction->setShortcut(QKeySequence(Qt::Key_F1));
     m_helpAction->setShortcutContext(Qt::WindowShortcut);
     addAction(m_helpAction); // F1 works while the menu is closed
-    connect(m_helpAction, &QAction::triggered, this, [this] { m_flow.openHelp(this); });
+    connect(m_helpAction, &QAction::triggered, this, [this] { this->flow().openHelp(this); });
     m_aboutAction = helpMenu->addAction(QStringLiteral("Acerca de Ondamar"));
     m_aboutAction->setObjectName(QStringLiteral("mnuAyudaAcerca"));
-    connect(m_aboutAction, &QAction::triggered, this, [this] { m_flow.showAbout(this); });
-
-    // The enemy board's close warning sends the player to "Salir".
-    m_quitAction = menuBar()->addAction(QStringLiteral("Salir"));
-    m_quitAction->setObjectName(QStringLiteral("mnuSalir"));
-    connect(m_quitAction, &QAction::triggered, this, [this] { m_flow.quit(); });
+    connect(m_aboutAction, &QAction::triggered, this, [this] { this->flow().showAbout(this); });
 
     connect(gameButton(), &QPushButton::clicked, this, &OwnBoardWindow::playPressed);
     grid()->setModel(&m_game.ownBoard());
@@ -77,7 +71,7 @@ OwnBoardWindow::OwnBoardWindow(WindowFlow &flow, Game &game)
 
 void OwnBoardWindow::buildInstructions()
 {
-    // shpVisible: white with a black outline, beneath the panel's texts.
+    // The panel is white with a black outline, beneath its texts.
     m_instructions = filledRectangle(clientArea(), QStringLiteral("framDialog"), Twips::rect(BoardLayout::Instructions), Qt::white);
 
     const auto centred = Qt::AlignHCenter | Qt::AlignTop;
@@ -109,7 +103,7 @@ void OwnBoardWindow::buildInstructions()
     continueButton->setObjectName(QStringLiteral("cmdContinue"));
     continueButton->setGeometry(Twips::rect(BoardLayout::ContinueInPanel));
     continueButton->setFont(calibri(12));
-    setButtonFace(continueButton, QColor(224, 224, 224));
+    setButtonFace(continueButton, Colours::ContinueGrey);
     connect(continueButton, &QPushButton::clicked, this, [this] { m_game.closeInstructions(); });
 
     // Tab goes round "CONTINUAR", "JUGAR" and the grid.
@@ -163,12 +157,12 @@ void OwnBoardWindow::startPlay()
     // The enemy board opens for play as the game's phase changes.
     if (!m_game.startPlay())
         return;
-    m_flow.playStarted();
+    flow().playStarted();
 }
 
 void OwnBoardWindow::closeEvent(QCloseEvent *event)
 {
-    if (m_flow.hasEnded()) {
+    if (flow().hasEnded()) {
         event->accept();
         return;
     }
@@ -184,6 +178,6 @@ void OwnBoardWindow::closeEvent(QCloseEvent *event)
                                   QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes,
                                   [this](QMessageBox::StandardButton answer) {
                                       if (answer == QMessageBox::Yes)
-                                          m_flow.end();
+                                          flow().end();
                                   });
 }

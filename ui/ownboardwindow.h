@@ -23,10 +23,8 @@ public:
     bool playing() const;
 
     QFrame *instructionsPanel() const { return m_instructions; }
-    QAction *fleetAction() const { return m_fleetAction; }
     QAction *helpAction() const { return m_helpAction; }
     QAction *aboutAction() const { return m_aboutAction; }
-    QAction *quitAction() const { return m_quitAction; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -38,13 +36,10 @@ private:
     void playPressed();
     void startPlay();
 
-    WindowFlow &m_flow;
     Game &m_game;
 
     QFrame *m_instructions = nullptr;
-    QAction *m_fleetAction = nullptr;
     QAction *m_helpAction = nullptr;
     QAction *m_aboutAction = nullptr;
-    QAction *m_quitAction = nullptr;
     QPointer<QMessageBox> m_closeQuestion;
 };

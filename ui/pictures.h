@@ -33,6 +33,6 @@ void setColour(QWidget *widget, QPalette::ColorRole role, const QColor &colour);
 // A rectangle filled with `fill` and outlined in black, one pixel wide.
 QFrame *filledRectangle(QWidget *parent, const QString &name, const QRect &geometry, const QColor &fill);
 
-// Calibri at the design's point sizes; where it is missing, fontconfig or the
+// Calibri at the given point size; where it is missing, fontconfig or the
 // fallback list gives the metric-compatible Carlito.
 QFont calibri(qreal points, bool bold = false, bool italic = false);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/splashwindow.h"
+#include "ui/colours.h"
 
 #include "ui/pictures.h"
 #include "ui/placement.h"
@@ -79,9 +80,8 @@ void SplashWindow::paintEvent(QPaintEvent *)
     const SplashAnimation &a = m_animation;
 
     // Back to front: the bars, the title, the outline, the crossing, the logo.
-    const QColor crossedBlue(0, 0, 255);
-    drawShape(painter, a.horizontalBar, a.barsCrossed ? crossedBlue : QColor(0, 192, 192));
-    drawShape(painter, a.verticalBar, a.barsCrossed ? crossedBlue : QColor(64, 64, 64));
+    drawShape(painter, a.horizontalBar, a.barsCrossed ? Colours::Blue : Colours::Turquoise);
+    drawShape(painter, a.verticalBar, a.barsCrossed ? Colours::Blue : Colours::DarkGrey);
 
     painter.setFont(calibri(26.25));
     painter.setPen(QColor(a.titleGrey, a.titleGrey, a.titleGrey));
@@ -98,7 +98,7 @@ void SplashWindow::paintEvent(QPaintEvent *)
     painter.fillRect(QRect(width() - 1, 0, 1, height()), outline);
 
     if (a.crossingVisible)
-        drawShape(painter, a.crossing, QColor(0, 0, 192));
+        drawShape(painter, a.crossing, Colours::SplashCrossing);
 
     const QRect logo = Twips::rect(1200, 480, 1815, 1815);
     painter.drawPixmap(logo, Pictures::svg(QStringLiteral(":/logo.svg"), logo.size(), devicePixelRatioF(),

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/sunkshiptracker.h"
+#include "ui/colours.h"
 
+#include "game/fleet.h"
 #include "game/game.h"
+#include "ui/boardlayout.h"
+#include "ui/boardwindow.h"
 #include "ui/pictures.h"
 #include "ui/twips.h"
 #include "ui/fixedsizewindow.h"
@@ -13,26 +17,27 @@
 
 namespace {
 
-const std::array<QString, 5> ShipCaptions{
-    QStringLiteral("(5) Portaaviones"), QStringLiteral("(4) Acorazado"), QStringLiteral("(3) Submarino"),
-    QStringLiteral("(3) Submarino"), QStringLiteral("(2) Destructor"),
-};
+// "(5) Portaaviones": the ship's length and name.
+QString shipCaption(const ShipType &ship)
+{
+    return QStringLiteral("(%1) %2").arg(ship.length).arg(QString::fromUtf16(ship.name.data(), ship.name.size()));
+}
 
-QFrame *fleetPanel(QWidget *parent, const QString &name, int leftTwips, const QColor &colour)
+QFrame *fleetPanel(QWidget *parent, const QString &name, int fleet, const QColor &colour)
 {
     auto *panel = new QFrame(parent);
     panel->setObjectName(name);
-    panel->setGeometry(Twips::rect(leftTwips, 480, 2175, 2055));
+    panel->setGeometry(Twips::rect(TrackerLayout::panel(fleet)));
     panel->setAutoFillBackground(true);
     setColour(panel, QPalette::Window, colour);
     return panel;
 }
 
-void fleetHeading(QWidget *parent, const QString &name, const QString &text, int leftTwips)
+void fleetHeading(QWidget *parent, const QString &name, const QString &text, int fleet)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
-    label->setGeometry(Twips::rect(leftTwips, 120, 2175, 255));
+    label->setGeometry(Twips::rect(TrackerLayout::heading(fleet)));
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setFont(calibri(12, true, true));
     setColour(label, QPalette::WindowText, Qt::black); // on the sea picture
@@ -47,27 +52,27 @@ SunkShipTracker::SunkShipTracker(Game &game)
 {
     setObjectName(QStringLiteral("frmShips"));
     setWindowTitle(QStringLiteral("BARCOS Y NAVES"));
-    setFixedSize(Twips::size(4680, 2775));
+    setFixedSize(Twips::rect(TrackerLayout::Client).size());
     setAttribute(Qt::WA_OpaquePaintEvent);
 
-    fleetHeading(this, QStringLiteral("Label1"), QStringLiteral("-MI FLOTACION-"), 120);
-    fleetHeading(this, QStringLiteral("Label2"), QStringLiteral("-SU FLOTACION-"), 2400);
-    QFrame *own = fleetPanel(this, QStringLiteral("Frame1"), 120, QColor(128, 128, 255));
-    QFrame *theirs = fleetPanel(this, QStringLiteral("Frame2"), 2400, QColor(0, 0, 128));
+    fleetHeading(this, QStringLiteral("Label1"), QStringLiteral("-MI FLOTACION-"), 0);
+    fleetHeading(this, QStringLiteral("Label2"), QStringLiteral("-SU FLOTACION-"), 1);
+    QFrame *panels[]{fleetPanel(this, QStringLiteral("Frame1"), 0, Colours::OwnFleetBlue),
+                     fleetPanel(this, QStringLiteral("Frame2"), 1, Colours::EnemyFleetBlue)};
 
-    for (int n = 1; n <= 10; ++n) {
-        const bool ownFleet = n <= 5;
-        const int row = (n - 1) % 5;
-        auto *box = new QCheckBox(ShipCaptions[row], ownFleet ? own : theirs);
-        box->setObjectName(QStringLiteral("Check%1").arg(n));
-        box->setGeometry(Twips::rect(120, 120 + 360 * row, 1935, 255));
+    for (int ship = 0; ship < Game::SunkFlagCount; ++ship) {
+        const int fleet = ship / int(Fleet.size());
+        const int inFleet = ship % int(Fleet.size());
+        auto *box = new QCheckBox(shipCaption(Fleet[inFleet]), panels[fleet]);
+        box->setObjectName(QStringLiteral("Check%1").arg(ship + 1));
+        box->setGeometry(Twips::rect(TrackerLayout::checkBox(inFleet)));
         box->setFont(calibri(12));
         // Both fleets have the same five names; a screen reader tells them apart.
-        box->setAccessibleDescription(ownFleet ? QStringLiteral("MI FLOTACIÓN") : QStringLiteral("SU FLOTACIÓN"));
-        setColour(box, QPalette::WindowText, ownFleet ? Qt::black : Qt::white);
-        m_checks[n - 1] = box;
-        if (n > 1)
-            setTabOrder(m_checks[n - 2], box);
+        box->setAccessibleDescription(boardTitle(fleet == 0 ? BoardSide::Own : BoardSide::Enemy));
+        setColour(box, QPalette::WindowText, fleet == 0 ? Qt::black : Qt::white);
+        m_checks[ship] = box;
+        if (ship > 0)
+            setTabOrder(m_checks[ship - 1], box);
     }
 
     for (int ship = 0; ship < Game::SunkFlagCount; ++ship) {

@@ -3,8 +3,8 @@
 #include <QLabel>
 
 // A word-wrapping label whose lines follow each other at the font's height,
-// without the extra leading that Qt puts between wrapped lines: the design's
-// boxes are sized for lines that close.
+// without the extra leading that Qt puts between wrapped lines: the
+// instructions' boxes are sized for lines that close.
 class TightLabel : public QLabel
 {
     Q_OBJECT

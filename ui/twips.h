@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The design gives every place and size in twips (1/1440 inch). This is the
-// one place where twips become Qt's device-independent pixels; Qt's high-DPI
+// The windows' places and sizes are written in twips (1/1440 inch). This is
+// the one place where twips become Qt's device-independent pixels; Qt's high-DPI
 // scaling does the rest.
 #include <QPoint>
 #include <QRect>

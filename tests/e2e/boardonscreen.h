@@ -19,7 +19,7 @@ class BoardOnScreen
 public:
     BoardOnScreen() = default;
     // `clientWindow`: the window's own area on the screen, menu bar included;
-    // `scale`: device pixels per pixel of the design (Qt's scale factor).
+    // `scale`: device pixels per pixel of the layout (Qt's scale factor).
     BoardOnScreen(XWindow window, const QRect &clientWindow, int scale = 1);
 
     XWindow window() const { return m_window; }

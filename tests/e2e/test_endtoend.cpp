@@ -4,6 +4,7 @@
 // judged from screenshots and window geometry.
 //
 // Usage: test_endtoend PROGRAM [Qt Test options]
+#include "ui/boardlayout.h"
 #include "ui/twips.h"
 #include "boardonscreen.h"
 #include "desktop.h"
@@ -106,12 +107,10 @@ const QList<Cell> Fleet{
     {9, 8}, {9, 9},                          // Destructor, J8-J9
 };
 
-// Check box n of the tracker, its box without its caption: in its fleet's
-// panel (at 120 or 2400, 480), one row every 360.
+// Check box n (1 to 10) of the tracker, its box without its caption.
 QRect trackerBoxRect(int n)
 {
-    const int panelLeft = n <= 5 ? 120 : 2400;
-    const QRect box = Twips::rect(panelLeft + 120, 480 + 120 + 360 * ((n - 1) % 5), 225, 255);
+    const QRect box = Twips::rect(TrackerLayout::tickSquare((n - 1) / 5, (n - 1) % 5));
     return QRect(box.topLeft() * scale(), box.size() * scale());
 }
 
@@ -298,7 +297,8 @@ QString EndToEnd::expectBoardsPlaced() const
 {
     const QRect screen(QPoint(), screenSize());
     const QRect own = frameOf(m_own), enemy = frameOf(m_enemy);
-    const QPoint ownDesigned = designedPoint(QPoint(4365, 2940)), enemyDesigned = designedPoint(QPoint(10005, 2940));
+    const QPoint ownDesigned = designedPoint(BoardLayout::OwnBoardPlace),
+                 enemyDesigned = designedPoint(BoardLayout::EnemyBoardPlace);
     const QPoint ownOffset = m_own.clientArea().topLeft() - own.topLeft();
     const QRect designedPair = QRect(ownDesigned - ownOffset, own.size()).united(QRect(enemyDesigned - ownOffset, enemy.size()));
     const QString boards = QStringLiteral("own board %1, enemy board %2 on %3x%4")
@@ -569,8 +569,9 @@ QString EndToEnd::openTracker(const BoardOnScreen &from, XWindow *tracker) const
     // Over the enemy board, as designed, shifted just onto the screen.
     const QRect client = m_desktop.clientRect(*window);
     const QMargins frame = m_desktop.frameExtents(*window);
-    const QRect designed(m_enemy.clientArea().topLeft() + designedPoint(QPoint(10950 - 10005, 3960 - 2940)),
-                         Twips::size(4680, 2775) * scale());
+    const QRect designed(m_enemy.clientArea().topLeft()
+                             + designedPoint(BoardLayout::TrackerPlace - BoardLayout::EnemyBoardPlace),
+                         Twips::rect(TrackerLayout::Client).size() * scale());
     const QRect wanted = keptOnScreen(designed.marginsAdded(frame)).marginsRemoved(frame);
     const QPoint off = client.topLeft() - wanted.topLeft();
     // Shifted onto the screen, the program sees the frame in whole pixels of the layout.

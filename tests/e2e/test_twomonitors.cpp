@@ -294,7 +294,7 @@ void TwoMonitors::movedWindowTakesTheMonitorsScale()
     const bool isBoard = title == OwnTitle;
     const XWindow window = isBoard ? m_desktop.find(OwnTitle).value_or(0) : m_tracker;
     QVERIFY2(window, "the own board is gone");
-    const QSize size = (isBoard ? m_ownSize : Twips::size(4680, 2775)) * scale;
+    const QSize size = (isBoard ? m_ownSize : Twips::rect(TrackerLayout::Client).size()) * scale;
 
     m_desktop.moveWindow(window, to);
     const QRect monitor = LeftMonitor.contains(to) ? LeftMonitor : RightMonitor;
