@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/singleinstance.h"
 
+#include "ui/windowstack.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -86,14 +88,14 @@ void bringWindowsToFront()
             continue;
         if (window->isMinimized())
             window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-        window->raise();
         if (!main || window->objectName() == QLatin1String("frmTablero"))
             main = window;
     }
+    // In the order they stand, not the order they were made: the tracker
+    // stays over the enemy board, an open box over everything.
+    raiseInStandingOrder();
     if (QWidget *modal = QApplication::activeModalWidget())
         main = modal;
-    if (main) {
-        main->raise();
+    if (main)
         main->activateWindow();
-    }
 }
