@@ -29,6 +29,8 @@ public:
 protected:
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void markCell(CellAddress at);
@@ -43,4 +45,5 @@ private:
     QAction *m_fleetAction = nullptr;
     QAction *m_quitAction = nullptr;
     QPointer<QMessageBox> m_closeWarning;
+    bool m_watchingWindow = false;
 };
