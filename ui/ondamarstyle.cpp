@@ -27,3 +27,20 @@ void OndamarStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *o
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
+
+void OndamarStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                               const QWidget *widget) const
+{
+    // Fusion highlights a menu bar entry only while it is open or pressed; a
+    // menu bar that has the keyboard (Alt, then the arrows) shows its
+    // selected entry the same way.
+    if (element == CE_MenuBarItem && (option->state & State_Selected) && widget && widget->hasFocus()) {
+        if (const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option)) {
+            QStyleOptionMenuItem walked = *item;
+            walked.state |= State_Sunken;
+            QProxyStyle::drawControl(element, &walked, painter, widget);
+            return;
+        }
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+}
