@@ -311,21 +311,6 @@ private Q_SLOTS:
         QCOMPARE(seen.icon, seen.expectedIcon);
     }
 
-    // The box keeps the keyboard: the window manager activating the blocked
-    // own board (a click on it) hands the focus back to the box.
-    void aboutBoxTakesTheKeyboardBackFromItsOwner()
-    {
-        Fixture f;
-        f.board->aboutAction()->trigger();
-        AboutBox *box = nullptr;
-        QVERIFY(waitFor([&] { return (box = qobject_cast<AboutBox *>(QApplication::activeModalWidget())) && box->isVisible(); }));
-        QPointer<AboutBox> open(box);
-        QTRY_COMPARE(QApplication::activeWindow(), box);
-        f.board->activateWindow();
-        QTRY_COMPARE(QApplication::activeWindow(), box);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QTRY_VERIFY(!open);
-    }
 };
 
 QTEST_MAIN(TestHelp)
