@@ -11,6 +11,7 @@
 #include "app/helpservices.h"
 #include "ui/pictures.h"
 #include "ui/placement.h"
+#include "ui/windowstack.h"
 
 #include <QCloseEvent>
 #include <QWindow>
@@ -40,8 +41,10 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == parent() && event->type() == QEvent::WindowActivate)
+        if (watched == parent() && event->type() == QEvent::WindowActivate) {
+            m_answered = true;
             QMetaObject::invokeMethod(this, &FocusLoan::handBack, Qt::QueuedConnection);
+        }
         return false;
     }
 
@@ -50,8 +53,12 @@ private:
     {
         if (m_ended)
             return;
-        if (m_to)
+        if (m_to) {
             m_to->activateWindow();
+            // xfwm4 may activate the lender once more after the hand-back.
+            if (m_answered)
+                keepActiveOver(m_to, static_cast<QWidget *>(parent()));
+        }
         end();
     }
 
@@ -66,6 +73,7 @@ private:
     QPointer<QWidget> m_to;
     QTimer m_expiry;
     bool m_ended = false;
+    bool m_answered = false;
 };
 
 // Raises the tracker over the enemy board once the board is really on

@@ -93,9 +93,7 @@ void bringWindowsToFront()
     }
     // In the order they stand, not the order they were made: the tracker
     // stays over the enemy board, an open box over everything.
-    raiseInStandingOrder();
     if (QWidget *modal = QApplication::activeModalWidget())
         main = modal;
-    if (main)
-        main->activateWindow();
+    raiseInStandingOrder(main);
 }

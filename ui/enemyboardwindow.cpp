@@ -105,11 +105,7 @@ bool EnemyBoardWindow::eventFilter(QObject *watched, QEvent *event)
     if (watched == windowHandle() && event->type() == QEvent::MouseButtonPress && !isEnabled()) {
         QMetaObject::invokeMethod(
             this,
-            [active = QPointer<QWidget>(QApplication::activeWindow())] {
-                raiseInStandingOrder();
-                if (active)
-                    active->activateWindow();
-            },
+            [active = QPointer<QWidget>(QApplication::activeWindow())] { raiseInStandingOrder(active); },
             Qt::QueuedConnection);
     }
     return BoardWindow::eventFilter(watched, event);

@@ -109,6 +109,10 @@ bool InputGuard::eventFilter(QObject *watched, QEvent *event)
         if (watched->isWindowType())
             return filterMouse(static_cast<QWindow *>(watched), static_cast<QMouseEvent *>(event));
         break;
+    case QEvent::WindowStateChange:
+        if (watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow())
+            windowStateChanged(static_cast<QWidget *>(watched));
+        break;
     case QEvent::WindowActivate:
         if (watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow())
             windowActivated(static_cast<QWidget *>(watched));
@@ -220,6 +224,29 @@ void InputGuard::windowActivated(QWidget *window)
                 box->raise();
                 box->activateWindow();
             }
+        },
+        Qt::QueuedConnection);
+}
+
+void InputGuard::windowStateChanged(QWidget *window)
+{
+    // Some window managers (openbox) offer minimise on every box, whatever
+    // the box asks for, and minimise its owner with it; the windows it blocks
+    // would be left with nothing on the screen to answer. The box comes
+    // straight back, with its owner: it is answered first.
+    if (!window->isModal() || !window->isMinimized())
+        return;
+    QPointer<QWidget> box(window);
+    QMetaObject::invokeMethod(
+        this,
+        [box] {
+            if (!box || !box->isMinimized())
+                return;
+            if (QWidget *owner = box->parentWidget() ? box->parentWidget()->window() : nullptr; owner && owner->isMinimized())
+                owner->setWindowState(owner->windowState() & ~Qt::WindowMinimized);
+            box->setWindowState(box->windowState() & ~Qt::WindowMinimized);
+            box->raise();
+            box->activateWindow();
         },
         Qt::QueuedConnection);
 }

@@ -19,7 +19,8 @@ class QWindow;
 //   does nothing there until it is released.
 // - A press that completes a double click begun on another control (a button
 //   that hid itself, a box that closed) does nothing.
-// - A window blocked by an open box hands the keyboard back to that box.
+// - A window blocked by an open box hands the keyboard back to that box, and
+//   a box does not stay minimised where the window manager offers it.
 class InputGuard : public QObject
 {
     Q_OBJECT
@@ -35,6 +36,7 @@ private:
     bool filterKey(QWidget *receiver, QKeyEvent *event);
     bool filterMouse(QWindow *window, QMouseEvent *event);
     void windowActivated(QWidget *window);
+    void windowStateChanged(QWidget *window);
 
     // What is known of a key that is not a modifier or a navigation key.
     struct HeldKey {
