@@ -54,8 +54,9 @@ private:
         deleteLater();
     }
 
-    // Long after the window manager's answer, short of a player's next click.
-    static constexpr int SettleMs = 500;
+    // Long after the window manager's answer (within milliseconds), short of
+    // a player's next click.
+    static constexpr int SettleMs = 150;
     QPointer<QWidget> m_active;
     QPointer<QWidget> m_other;
     QElapsedTimer m_since;
@@ -95,7 +96,10 @@ void raiseInStandingOrder(QWidget *active)
 {
     QWidgetList windows;
     for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (window->isVisible() && window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip)
+        // A window that takes no focus (the enemy board before play) stays
+        // where it is: raised, xfwm4 would try to focus it.
+        if (window->isVisible() && window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip
+            && !window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
             windows << window;
     }
     std::stable_sort(windows.begin(), windows.end(),

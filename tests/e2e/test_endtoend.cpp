@@ -1070,6 +1070,7 @@ void EndToEnd::heldSpacePressesOnce()
 
     if (button == u"Aceptar") {
         // In play: the enemy board's warning; behind it "VOLVER A JUGAR" has the focus.
+        QTest::qWait(QuietMs); // as a player's next click would come after "JUGAR"
         CHECK(activateByTitleBar(enemy));
         XWindow warning = 0;
         CHECK(closeWithAltF4(enemy, true, &warning));
