@@ -1152,10 +1152,15 @@ void EndToEnd::helpLeavesTheProgramsOutputAlone()
     const QString opened = m_browserDir.filePath(QStringLiteral("opened"));
     QVERIFY2(m_desktop.waitUntilActive(m_own.window()), "the own board is not the active window");
     m_desktop.keys({QStringLiteral("F1")});
-    QVERIFY2(Desktop::waitUntil([&] { return QFile::exists(opened); }, 5000), "F1 did not open the help page");
-    QFile address(opened);
-    QVERIFY(address.open(QIODevice::ReadOnly));
-    QVERIFY2(address.readAll().contains("ondamar-help.html"), "F1 opened another page than the help page");
+    QByteArray address;
+    const bool asked = Desktop::waitUntil(
+        [&] {
+            QFile file(opened);
+            return file.open(QIODevice::ReadOnly) && (address = file.readAll()).endsWith('\n');
+        },
+        5000);
+    QVERIFY2(asked, "F1 did not open the help page");
+    QVERIFY2(address.contains("ondamar-help.html"), qPrintable(QStringLiteral("F1 opened %1").arg(QString::fromUtf8(address))));
     // The stderr check at the end finds any line of the browser's.
 }
 
