@@ -9,15 +9,19 @@
 #include "testsupport.h"
 #include "ui/sunkshiptracker.h"
 #include "ui/look.h"
+#include "ui/messages.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QTest>
 #include <QWindow>
+
+#include <cmath>
 
 namespace {
 
@@ -91,6 +95,39 @@ QColor brightest(const QImage &image)
     return found;
 }
 
+// The contrast ratio of two colours, as WCAG reckons it.
+double contrast(QColor a, QColor b)
+{
+    auto luminance = [](QColor c) {
+        auto channel = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+// Where two pictures of one size differ: how many pixels, and round which rectangle.
+QString difference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return QStringLiteral("sizes %1x%2 and %3x%4").arg(a.width()).arg(a.height()).arg(b.width()).arg(b.height());
+    int count = 0;
+    QRect where;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                ++count;
+                where |= QRect(x, y, 1, 1);
+            }
+    if (!count)
+        return {};
+    return QStringLiteral("%1 pixels differ, within %2x%3 at (%4,%5)")
+        .arg(count).arg(where.width()).arg(where.height()).arg(where.x()).arg(where.y());
+}
+
 // A whole game's windows: the country window, both boards in play (their
 // buttons enabled) and the tracker.
 struct Windows : Game {
@@ -112,6 +149,13 @@ struct Windows : Game {
             clickCell(own->grid(), at);
         own->gameButton()->click();
         clickCell(own->grid(), CellAddress{9, 9}); // a miss: "JUGAR" is enabled again
+    }
+    // Past the instructions, the first `cells` cells of the fleet drawn.
+    void place(int cells)
+    {
+        QTest::mouseClick(continueButton(), Qt::LeftButton);
+        for (CellAddress at : fleetCells().mid(0, cells))
+            clickCell(own->grid(), at);
     }
     QPushButton *continueButton() const { return own->findChild<QPushButton *>(QStringLiteral("cmdContinue")); }
     QPushButton *goButton() const { return country->findChild<QPushButton *>(QStringLiteral("cmdGO")); }
@@ -151,42 +195,72 @@ private Q_SLOTS:
         applyOndamarLook();
     }
 
+    // Every designed button has a flat face, enabled or disabled. Enabled, its
+    // caption is black; disabled on its own, grey (and embossed); on a board
+    // disabled as a whole, it looks as it does in play.
     void buttonFacesAreFlat_data()
     {
         QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("shipCells"); // -1: in play
+        QTest::addColumn<bool>("enabled");
         QTest::addColumn<QColor>("face");
-        QTest::newRow("¡JUGAR!") << "cmdGO" << QColor(0, 255, 0);
-        QTest::newRow("CONTINUAR") << "cmdContinue" << QColor(224, 224, 224);
-        QTest::newRow("JUGAR") << "own" << QColor(255, 255, 255);
-        QTest::newRow("VOLVER A JUGAR") << "enemy" << QColor(255, 255, 255);
+        QTest::addColumn<QColor>("text");
+        const QColor black(Qt::black), grey(128, 128, 128), white(Qt::white);
+        QTest::newRow("¡JUGAR!") << "cmdGO" << -1 << true << QColor(0, 255, 0) << black;
+        QTest::newRow("CONTINUAR") << "cmdContinue" << 0 << true << QColor(224, 224, 224) << black;
+        QTest::newRow("JUGAR") << "own" << -1 << true << white << black;
+        QTest::newRow("VOLVER A JUGAR") << "enemy" << -1 << true << white << black;
+        QTest::newRow("JUGAR, disabled under the instructions") << "own" << 0 << false << white << grey;
+        QTest::newRow("JUGAR, disabled at 16 ship cells") << "own" << 16 << false << white << grey;
+        QTest::newRow("JUGAR, enabled at 17 ship cells") << "own" << 17 << true << white << black;
+        QTest::newRow("VOLVER A JUGAR, its board disabled") << "enemy" << 0 << false << white << black;
+        QTest::newRow("CONTINUAR, disabled") << "cmdContinue" << 0 << false << QColor(224, 224, 224) << grey;
     }
 
     void buttonFacesAreFlat()
     {
         QFETCH(QString, button);
+        QFETCH(int, shipCells);
+        QFETCH(bool, enabled);
         QFETCH(QColor, face);
-        Windows w(button != "cmdContinue");
+        QFETCH(QColor, text);
+        Windows w(shipCells < 0);
+        if (shipCells > 0)
+            w.place(shipCells);
         QPushButton *b = button == "cmdGO"         ? w.goButton()
                        : button == "cmdContinue" ? w.continueButton()
                        : button == "own"         ? w.own->gameButton()
                                                  : w.enemy->gameButton();
-        QVERIFY(b->isEnabled());
+        if (button == "cmdContinue" && !enabled)
+            b->setEnabled(false);
+        QCOMPARE(b->isEnabled(), enabled);
 
-        // A text-free column near the left edge, at a quarter, half and three quarters of the height.
-        auto faceAt = [&](const QImage &image, int quarter) {
-            const qreal ratio = image.devicePixelRatio();
-            return image.pixelColor(int(5 * ratio), int(b->height() * ratio * quarter / 4));
-        };
+        // A text-free column near the left edge: just inside the edge at the
+        // top and bottom, and at a quarter, half and three quarters of the height.
         const QImage up = pixels(b);
-        for (int quarter = 1; quarter <= 3; ++quarter)
-            QVERIFY2(near(faceAt(up, quarter), face, 2),
-                     qPrintable(QStringLiteral("%1/4 down: %2").arg(quarter).arg(rgb(faceAt(up, quarter)))));
-        // Its text is black, whatever the desktop's colours.
-        QVERIFY2(near(darkest(up), Qt::black, 40), qPrintable(rgb(darkest(up))));
+        const qreal ratio = up.devicePixelRatio();
+        QStringList faults;
+        for (int y : {2, b->height() / 4, b->height() / 2, b->height() * 3 / 4, b->height() - 3}) {
+            const QColor seen = up.pixelColor(int(5 * ratio), int(y * ratio));
+            if (!near(seen, face, 2))
+                faults << QStringLiteral("face %1 px down: %2").arg(y).arg(rgb(seen));
+        }
+        // Its caption, inside the edge: black whatever the desktop's colours, or the classic grey.
+        const QImage captionArea = pixels(b, b->rect().adjusted(4, 4, -4, -4));
+        const QColor caption = darkest(captionArea);
+        if (!near(caption, text, 40) || contrast(caption, face) < 2.5)
+            faults << QStringLiteral("caption %1 on %2, contrast %3 : 1")
+                          .arg(rgb(caption), rgb(face)).arg(contrast(caption, face), 0, 'f', 2);
+        // Disabled on its own, the grey caption lies on a white shadow, seen on any face but white.
+        if (!b->isEnabledTo(b->window()) && !near(brightest(captionArea), Qt::white, 2))
+            faults << QStringLiteral("no white shadow under the caption: the brightest is %1").arg(rgb(brightest(captionArea)));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+        if (!b->isEnabled())
+            return;
 
         // Pressed, the face is clearly darker.
         b->setDown(true);
-        const QColor pressed = faceAt(pixels(b), 2);
+        const QColor pressed = pixels(b).pixelColor(int(5 * ratio), int(b->height() * ratio / 2));
         b->setDown(false);
         QVERIFY2(qMax(pressed.red(), qMax(pressed.green(), pressed.blue())) <= qMax(face.red(), qMax(face.green(), face.blue())) - 30,
                  qPrintable(rgb(pressed)));
@@ -209,17 +283,18 @@ private Q_SLOTS:
         QVERIFY(focused != unfocused);
     }
 
-    // Disabled, the boards' buttons keep the style's usual look.
-    void disabledBoardButtonKeepsTheStyle()
+    // The enemy board is disabled until play, and looks no different: it
+    // can be seen, only not used.
+    void disabledEnemyBoardLooksAsInPlay()
     {
         Windows w(false);
-        QPushButton *b = w.own->gameButton();
-        QVERIFY(!b->isEnabled());
-        const QImage image = pixels(b);
-        const qreal ratio = image.devicePixelRatio();
-        const QColor top = image.pixelColor(int(5 * ratio), int(3 * ratio));
-        const QColor bottom = image.pixelColor(int(5 * ratio), int((b->height() - 4) * ratio));
-        QVERIFY2(top != bottom, "a flat disabled face");
+        QVERIFY(!w.enemy->isEnabled());
+        const QImage disabled = pixels(w.enemy);
+        w.place(17);
+        w.own->gameButton()->click();
+        QVERIFY(w.enemy->isEnabled());
+        const QString differ = difference(disabled, pixels(w.enemy));
+        QVERIFY2(differ.isEmpty(), qPrintable(differ));
     }
 
     void captionSitsOnItsBaseline_data()
@@ -333,37 +408,54 @@ private Q_SLOTS:
                      qPrintable(QStringLiteral("lines %1 px apart").arg(baselines[i] - baselines[i - 1])));
     }
 
-    // Every line of a board is as wide as the screen's scale: the grid's
-    // lattice, the outlines of the caption, the flag and the bottom bar.
+    // Every line is as wide as the screen's scale: on a board, the grid's
+    // lattice, the outlines of the caption, the flag and the bottom bar, and
+    // the line under the instructions' heading; the splash's outline, on each
+    // edge, from the window's very edge in.
     void linesGrowWithTheScale()
     {
         Windows w(false);
-        QTest::mouseClick(w.continueButton(), Qt::LeftButton);
         QWidget *client = w.own->clientArea();
+        const QImage instructions = pixels(client);
+        QTest::mouseClick(w.continueButton(), Qt::LeftButton);
         const QImage image = pixels(client);
         const qreal ratio = image.devicePixelRatio();
         auto device = [&](QWidget *from, QPoint p) { return (from->mapTo(client, p).toPointF() * ratio).toPoint(); };
+
+        QWidget *splash = w.flow.show(WindowId::Splash);
+        const QImage splashImage = pixels(splash);
+        const QPoint far = (QPointF(splash->width() - 1, splash->height() - 1) * ratio).toPoint() + QPoint(qRound(ratio) - 1, qRound(ratio) - 1);
+        const QPoint middle = (QPointF(splash->width() / 2, splash->height() / 2) * ratio).toPoint();
 
         BoardGrid *grid = w.own->grid();
         const QRect b2 = BoardGrid::cellRect(CellAddress{1, 1});
         const QRect caption = w.own->countryCaption()->geometry();
         const QRect flag = w.own->flagBox()->geometry();
         const QRect bar = client->findChild<QWidget *>(QStringLiteral("Shape124"))->geometry();
+        QWidget *line1 = w.own->findChild<QWidget *>(QStringLiteral("Line1"));
         const struct {
             const char *line;
+            const QImage &image;
             QPoint at;
             bool alongX;
         } lines[] = {
-            {"lattice, down", device(grid, QPoint(b2.left(), b2.center().y())), true},
-            {"lattice, across", device(grid, QPoint(b2.center().x(), b2.top())), false},
-            {"caption outline", device(client, QPoint(caption.center().x(), caption.top())), false},
-            {"flag outline", device(client, QPoint(flag.left(), flag.center().y())), true},
-            {"bottom bar outline", device(client, QPoint(bar.center().x(), bar.top())), false},
+            {"lattice, down", image, device(grid, QPoint(b2.left(), b2.center().y())), true},
+            {"lattice, across", image, device(grid, QPoint(b2.center().x(), b2.top())), false},
+            {"caption outline", image, device(client, QPoint(caption.center().x(), caption.top())), false},
+            {"flag outline", image, device(client, QPoint(flag.left(), flag.center().y())), true},
+            {"bottom bar outline", image, device(client, QPoint(bar.center().x(), bar.top())), false},
+            {"line under the instructions' heading", instructions, device(line1, QPoint(line1->width() / 2, 0)), false},
+            {"splash outline, top", splashImage, QPoint(middle.x(), 0), false},
+            {"splash outline, left", splashImage, QPoint(0, middle.y()), true},
+            {"splash outline, right", splashImage, QPoint(far.x(), middle.y()), true},
+            {"splash outline, bottom", splashImage, QPoint(middle.x(), far.y()), false},
         };
-        for (const auto &line : lines)
-            QVERIFY2(blackRun(image, line.at, line.alongX) == qRound(ratio),
-                     qPrintable(QStringLiteral("%1: %2 device pixels at scale %3")
-                                    .arg(line.line).arg(blackRun(image, line.at, line.alongX)).arg(ratio)));
+        QStringList faults;
+        for (const auto &line : lines) {
+            if (const int run = blackRun(line.image, line.at, line.alongX); run != qRound(ratio))
+                faults << QStringLiteral("%1: %2 device pixels").arg(line.line).arg(run);
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("at scale %1: ").arg(ratio) + faults.join(QStringLiteral("; "))));
     }
 
     // Moved to a screen of twice the scale, a board keeps its size and
@@ -389,6 +481,50 @@ private Q_SLOTS:
         QCOMPARE(board->windowHandle()->size(), size);
         QCOMPARE(board->windowHandle()->minimumSize(), size);
         QCOMPARE(board->windowHandle()->maximumSize(), size);
+    }
+
+    // The message boxes show the program's own icons, drawn for the screen's
+    // scale, and buttons without icons.
+    void messageBoxesLookAsTheirOwn_data()
+    {
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<QColor>("iconColour");
+        const QColor blue(29, 95, 194), yellow(255, 210, 31);
+        QTest::newRow("question") << int(QMessageBox::Question) << int(QMessageBox::Yes | QMessageBox::No) << blue;
+        QTest::newRow("warning") << int(QMessageBox::Warning) << int(QMessageBox::Ok) << yellow;
+        QTest::newRow("information") << int(QMessageBox::Information) << int(QMessageBox::Ok) << blue;
+    }
+
+    void messageBoxesLookAsTheirOwn()
+    {
+        QFETCH(int, icon);
+        QFETCH(int, buttons);
+        QFETCH(QColor, iconColour);
+        QWidget owner;
+        QMessageBox *box = openMessage(&owner, QMessageBox::Icon(icon), QStringLiteral("¿Está seguro?"),
+                                       QMessageBox::StandardButtons(buttons));
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        const QList<QAbstractButton *> boxButtons = box->buttons();
+        QVERIFY(!boxButtons.isEmpty());
+        for (QAbstractButton *button : boxButtons)
+            QVERIFY2(button->icon().isNull(), qPrintable(button->text() + QStringLiteral(" carries an icon")));
+
+        auto *iconLabel = box->findChild<QLabel *>(QStringLiteral("qt_msgboxex_icon_label"));
+        QVERIFY(iconLabel);
+        const QPixmap drawn = iconLabel->pixmap();
+        const qreal ratio = box->devicePixelRatioF();
+        QCOMPARE(drawn.devicePixelRatio(), ratio);
+        QCOMPARE(drawn.size(), QSize(32, 32) * ratio);
+        // Its own colours in the middle of the icon's body.
+        const QImage image = drawn.toImage().convertToFormat(QImage::Format_RGB32);
+        int own = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                own += near(image.pixelColor(x, y), iconColour, 12);
+        QVERIFY2(own * 5 >= image.width() * image.height(),
+                 qPrintable(QStringLiteral("%1 of %2 pixels in the icon's own colour").arg(own).arg(image.width() * image.height())));
+        box->close();
     }
 
     // On a dark desktop the texts, lines and headers keep their designed colours.

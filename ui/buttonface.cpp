@@ -14,7 +14,7 @@ void setButtonFace(QPushButton *button, const QColor &face)
     QPalette palette = button->palette();
     palette.setColor(QPalette::Button, face); // all groups: a disabled board keeps its white button
     // The text stays black on the designed face whatever the desktop's
-    // colours; the disabled text keeps the style's grey.
+    // colours; the disabled text takes the palette's grey.
     palette.setColor(QPalette::Active, QPalette::ButtonText, Qt::black);
     palette.setColor(QPalette::Inactive, QPalette::ButtonText, Qt::black);
     button->setPalette(palette);

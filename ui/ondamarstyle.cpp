@@ -3,25 +3,107 @@
 
 #include "ui/buttonface.h"
 
+#include <QIcon>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QWidget>
+
+namespace {
+
+// Fusion's light colours, spelt out: Fusion's own standard palette turns dark
+// when the desktop's theme says it is dark (GTK's Adwaita:dark). Disabled
+// texts take the classic grey.
+QPalette lightPalette()
+{
+    const QColor window(239, 239, 239), dark = window.darker(150), mid = window.darker(130);
+    QPalette palette(Qt::black, window, Qt::white, dark, mid, Qt::black, Qt::white);
+    palette.setColor(QPalette::Midlight, mid.lighter(110));
+    palette.setColor(QPalette::Shadow, dark.darker(135));
+    palette.setColor(QPalette::Highlight, QColor(48, 140, 198));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    QColor placeholder(Qt::black);
+    placeholder.setAlpha(128);
+    palette.setColor(QPalette::PlaceholderText, placeholder);
+
+    const QColor greyText(128, 128, 128);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, greyText);
+    palette.setColor(QPalette::Disabled, QPalette::Base, window);
+    palette.setColor(QPalette::Disabled, QPalette::Dark, QColor(190, 190, 190));
+    palette.setColor(QPalette::Disabled, QPalette::Shadow, dark.darker(135).lighter(150));
+    palette.setColor(QPalette::Disabled, QPalette::Highlight, QColor(145, 145, 145));
+    return palette;
+}
+
+// Disabled only because its window is: drawn as enabled.
+bool disabledWithItsWindow(const QWidget *widget)
+{
+    return widget && !widget->isEnabled() && widget->isEnabledTo(widget->window());
+}
+
+template <typename Option>
+Option asEnabled(const Option &option, const QWidget *widget)
+{
+    Option enabled(option);
+    enabled.state |= QStyle::State_Enabled;
+    enabled.palette.setCurrentColorGroup(widget->isActiveWindow() ? QPalette::Active : QPalette::Inactive);
+    return enabled;
+}
+
+QString messageIconFile(QStyle::StandardPixmap icon)
+{
+    switch (icon) {
+    case QStyle::SP_MessageBoxInformation: return QStringLiteral(":/message-information.svg");
+    case QStyle::SP_MessageBoxWarning: return QStringLiteral(":/message-warning.svg");
+    case QStyle::SP_MessageBoxCritical: return QStringLiteral(":/message-critical.svg");
+    case QStyle::SP_MessageBoxQuestion: return QStringLiteral(":/message-question.svg");
+    default: return {};
+    }
+}
+
+} // namespace
 
 OndamarStyle::OndamarStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
 {
 }
 
+QPalette OndamarStyle::standardPalette() const
+{
+    return lightPalette();
+}
+
 int OndamarStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
                             QStyleHintReturn *returnData) const
 {
-    if (hint == SH_MenuBar_AltKeyNavigation)
+    switch (hint) {
+    case SH_MenuBar_AltKeyNavigation:
         return 1;
-    return QProxyStyle::styleHint(hint, option, widget, returnData);
+    case SH_DialogButtonBox_ButtonsHaveIcons:
+        return 0;
+    default:
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+}
+
+int OndamarStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const
+{
+    // The classic desktop's size of a message box icon.
+    if (metric == PM_MessageBoxIconSize)
+        return 32;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+}
+
+QIcon OndamarStyle::standardIcon(StandardPixmap icon, const QStyleOption *option, const QWidget *widget) const
+{
+    if (const QString file = messageIconFile(icon); !file.isEmpty())
+        return QIcon(file);
+    return QProxyStyle::standardIcon(icon, option, widget);
 }
 
 void OndamarStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                                  const QWidget *widget) const
 {
-    if (element == PE_PanelButtonCommand && hasButtonFace(widget) && (option->state & State_Enabled)) {
+    if (element == PE_PanelButtonCommand && hasButtonFace(widget)) {
         paintButtonFace(option, painter);
         return;
     }
@@ -40,6 +122,28 @@ void OndamarStyle::drawControl(ControlElement element, const QStyleOption *optio
             walked.state |= State_Sunken;
             QProxyStyle::drawControl(element, &walked, painter, widget);
             return;
+        }
+    }
+    if (disabledWithItsWindow(widget)) {
+        if (const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option)) {
+            const QStyleOptionButton enabled = asEnabled(*button, widget);
+            QProxyStyle::drawControl(element, &enabled, painter, widget);
+            return;
+        }
+        if (const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option)) {
+            const QStyleOptionMenuItem enabled = asEnabled(*item, widget);
+            QProxyStyle::drawControl(element, &enabled, painter, widget);
+            return;
+        }
+    }
+    if (element == CE_PushButtonLabel && hasButtonFace(widget) && !(option->state & State_Enabled)) {
+        if (const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option)) {
+            // Grey on a white shadow one pixel down and right: embossed.
+            QStyleOptionButton shadow(*button);
+            shadow.rect.translate(1, 1);
+            shadow.palette.setColor(QPalette::Disabled, QPalette::ButtonText,
+                                    button->palette.color(QPalette::Disabled, QPalette::Light));
+            QProxyStyle::drawControl(element, &shadow, painter, widget);
         }
     }
     QProxyStyle::drawControl(element, option, painter, widget);

@@ -2,19 +2,30 @@
 #pragma once
 #include <QProxyStyle>
 
-// Qt's Fusion look, with one addition for the keyboard: Alt alone takes the
-// keyboard to the menu bar, where the arrows and Enter choose, so that
-// "Flota" and "Salir" need no mouse; the entry the arrows reach is
-// highlighted as an open one is. Nothing changes for the mouse.
-// Buttons with a designed face colour (ui/buttonface.h) get a flat face.
+// Qt's Fusion look in its light colours, whatever the desktop's theme, with
+// a few additions:
+// - Alt alone takes the keyboard to the menu bar, where the arrows and Enter
+//   choose, so that "Flota" and "Salir" need no mouse; the entry the arrows
+//   reach is highlighted as an open one is (nothing changes for the mouse);
+// - buttons with a designed face colour (ui/buttonface.h) get a flat face,
+//   enabled or not; disabled on their own, their caption is grey and embossed;
+// - a window disabled as a whole looks as it does when enabled: it only takes
+//   no input;
+// - message boxes carry the program's own icons, drawn from SVG at every
+//   scale, and their buttons carry none.
 class OndamarStyle : public QProxyStyle
 {
     Q_OBJECT
 public:
     OndamarStyle();
 
+    QPalette standardPalette() const override;
     int styleHint(StyleHint hint, const QStyleOption *option = nullptr, const QWidget *widget = nullptr,
                   QStyleHintReturn *returnData = nullptr) const override;
+    int pixelMetric(PixelMetric metric, const QStyleOption *option = nullptr,
+                    const QWidget *widget = nullptr) const override;
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption *option = nullptr,
+                       const QWidget *widget = nullptr) const override;
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget = nullptr) const override;
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,

@@ -83,11 +83,12 @@ void OwnBoardWindow::buildInstructions()
     panelLabel(m_instructions, QStringLiteral("\"POSICIONE SUS BARCOS\"."), Twips::rect(120, 600, 4860, 225), 9, true, centred)
         ->setObjectName(QStringLiteral("lblMessege"));
 
+    // A filled strip one pixel high, so that it grows with the scale like every other line.
     auto *line = new QFrame(m_instructions);
     line->setObjectName(QStringLiteral("Line1"));
     line->setGeometry(QRect(Twips::point(120, 840), QSize(Twips::px(4920 - 120) + 1, 1)));
-    line->setFrameStyle(QFrame::HLine | QFrame::Plain);
-    setColour(line, QPalette::WindowText, Qt::black);
+    line->setAutoFillBackground(true);
+    setColour(line, QPalette::Window, Qt::black);
 
     panelLabel(m_instructions, QStringLiteral("-HAGA CLIC EN CADA CUADRO PARA QUE SE OSCUREZCAN Y TOMEN FORMA DE BARCOS."),
                Twips::rect(120, 960, 4740, 585), 11.25)->setObjectName(QStringLiteral("Label1"));
@@ -112,6 +113,7 @@ void OwnBoardWindow::buildInstructions()
     connect(continueButton, &QPushButton::clicked, this, [this] {
         grid()->setEnabled(true);
         m_instructions->hide();
+        m_board->closeInstructions();
     });
 
     // Tab goes round "CONTINUAR", "JUGAR" and the grid.

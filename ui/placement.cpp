@@ -79,15 +79,17 @@ BoardPlacement::Desk desk(const QMargins &frame)
     return desk;
 }
 
-// Moves a window's frame to `frame`'s top-left. A window not shown yet is
-// first given the screen it goes to: shown on another screen first, it would
-// change scale while the window manager is still placing it.
-void placeFrame(QWidget *window, const QRect &frame)
+// Moves a window's frame to `frame`'s top-left, given the frame's margins. A
+// window not shown yet is first given the screen it goes to: shown on another
+// screen first, it would change scale while the window manager is still
+// placing it. The window is placed by its own area, not by its frame: scaled,
+// a frame can be a fraction of a pixel wide, and the place would be off by one.
+void placeFrame(QWidget *window, const QRect &frame, const QMargins &margins)
 {
     if (QScreen *screen = QGuiApplication::screenAt(frame.center());
         screen && !window->isVisible() && window->screen() != screen)
         window->setScreen(screen);
-    window->move(frame.topLeft());
+    window->setGeometry(QRect(frame.topLeft() + QPoint(margins.left(), margins.top()), window->size()));
 }
 
 const QWidget *visibleWindowNamed(const QString &name)
@@ -139,7 +141,7 @@ void placeBoardWith(QWidget *board, BoardSide side, int clientTop, int keepVisib
         return Board{board->size(), pixels(twips) - QPoint(0, clientTop), keepVisibleHeight};
     };
     const BoardFrames frames = placeBoards(desk(frame), designed(OwnBoardTwips), designed(EnemyBoardTwips));
-    placeFrame(board, side == BoardSide::Own ? frames.own : frames.enemy);
+    placeFrame(board, side == BoardSide::Own ? frames.own : frames.enemy, frame);
 }
 
 } // namespace
@@ -176,7 +178,7 @@ void placeTrackerWith(QWidget *tracker, const QMargins &frame)
         if (other != tracker && isFramedWindow(other))
             taken.append(other->frameGeometry());
     }
-    placeFrame(tracker, BoardPlacement::placeTracker(where, size, wanted, anchor, taken));
+    placeFrame(tracker, BoardPlacement::placeTracker(where, size, wanted, anchor, taken), frame);
 }
 
 } // namespace

@@ -89,9 +89,13 @@ void SplashWindow::paintEvent(QPaintEvent *)
     painter.drawText(QRect(titleAt, QSize(width() - titleAt.x(), height() - titleAt.y())),
                      Qt::AlignLeft | Qt::AlignTop, QStringLiteral("ONDAMAR"));
 
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    // Four strips one pixel wide along the edges: they scale with the window,
+    // where a pen's line would be cut in half at the top and left.
+    const QColor outline = palette().color(QPalette::WindowText);
+    painter.fillRect(QRect(0, 0, width(), 1), outline);
+    painter.fillRect(QRect(0, height() - 1, width(), 1), outline);
+    painter.fillRect(QRect(0, 0, 1, height()), outline);
+    painter.fillRect(QRect(width() - 1, 0, 1, height()), outline);
 
     if (a.crossingVisible)
         drawShape(painter, a.crossing, QColor(0, 0, 192));

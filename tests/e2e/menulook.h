@@ -15,6 +15,8 @@ public:
     const QList<QRect> &rows() const { return m_rows; }
     // Whether a separator line lies between item row `above` and the next.
     bool separatorAfter(int above) const;
+    // The menu's face: its commonest colour.
+    QRgb background() const { return m_background; }
 
 private:
     bool isLine(int y) const;

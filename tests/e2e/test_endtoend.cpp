@@ -122,6 +122,16 @@ QImage trackerBox(const QImage &shot, const QRect &trackerArea, int n)
     return shot.copy(trackerBoxRect(n).translated(trackerArea.topLeft()));
 }
 
+// The program's light look, whatever the desktop's theme: a face or
+// background of the standard widgets is light.
+QString expectLight(const QImage &shot, QPoint at, const QString &what)
+{
+    const QRgb p = shot.pixel(at);
+    if (qRed(p) >= 200 && qGreen(p) >= 200 && qBlue(p) >= 200)
+        return {};
+    return QStringLiteral("%1 is %2 at (%3,%4), expected light").arg(what, describe(p)).arg(at.x()).arg(at.y());
+}
+
 #define CHECK(problem)                                                                                                 \
     do {                                                                                                               \
         const QString problem_ = (problem);                                                                            \
@@ -197,6 +207,7 @@ private:
     BoardOnScreen m_own, m_enemy;
     Marks m_ownMarks, m_enemyMarks;
     QList<QImage> m_untickedBoxes;
+    QImage m_disabledEnemy;
     // A stand-in for the desktop's opener of web pages, which talks on stderr.
     QTemporaryDir m_browserDir;
     bool m_broken = false;
@@ -218,6 +229,13 @@ void EndToEnd::initTestCase()
     if (const QString dark = qEnvironmentVariable("ONDAMAR_E2E_DARK_CONFIG"); !dark.isEmpty()) {
         environment.insert(QStringLiteral("QT_QPA_PLATFORMTHEME"), QStringLiteral("qt6ct"));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dark);
+    }
+    // A dark GTK desktop: Qt's GTK platform theme with Adwaita's dark variant,
+    // GTK's settings in the folder the run names.
+    if (const QString gtk = qEnvironmentVariable("ONDAMAR_E2E_GTK_DARK_CONFIG"); !gtk.isEmpty()) {
+        environment.insert(QStringLiteral("QT_QPA_PLATFORMTHEME"), QStringLiteral("gtk3"));
+        environment.insert(QStringLiteral("GTK_THEME"), QStringLiteral("Adwaita:dark"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), gtk);
     }
     // F1 opens the help page through xdg-open: this one writes to stderr, as
     // browsers do, and leaves the address it was given in a file.
@@ -389,9 +407,19 @@ QString EndToEnd::expectCentred(XWindow window, QSize twips, const QString &name
 
 QString EndToEnd::expectButtonEnabled(const BoardOnScreen &board, bool enabled) const
 {
+    // Enabled or not, the button's face is flat white: a column near its left
+    // edge, from just inside its top edge to just inside its bottom edge.
+    const QRect button = board.gameButton();
+    const QImage shot = m_desktop.screenshot();
+    for (int y = button.top() + 2 * scale(); y <= button.bottom() - 2 * scale(); ++y) {
+        const QPoint at(button.left() + 5 * scale(), y);
+        if (!sameColour(shot.pixel(at), Qt::white))
+            return QStringLiteral("the board button's face is %1 at (%2,%3), expected flat white")
+                .arg(describe(shot.pixel(at))).arg(at.x()).arg(at.y());
+    }
     // An enabled button writes its caption in black; a disabled one in grey.
     int dark = 0;
-    const QRect face = board.gameButton().adjusted(3, 3, -3, -3);
+    const QRect face = button.adjusted(3, 3, -3, -3);
     const bool ok = Desktop::waitUntil(
         [&] {
             dark = darkPixels(m_desktop.screenshot(), face);
@@ -517,6 +545,8 @@ QString EndToEnd::markEnemyCell(const Cell &cell, const QString &choice, Look ex
     }
     if (items.separatorAfter(0) || !items.separatorAfter(1))
         return QStringLiteral("the pop-up's separator is not between its second and third items");
+    if (const QRgb face = items.background(); qRed(face) < 200 || qGreen(face) < 200 || qBlue(face) < 200)
+        return QStringLiteral("the pop-up's face is %1, expected light").arg(describe(face));
 
     if (choice == QLatin1String("Escape")) {
         m_desktop.keys({QStringLiteral("Escape")});
@@ -573,9 +603,9 @@ QString EndToEnd::openTracker(const BoardOnScreen &from, XWindow *tracker) const
     const QRect designed(m_enemy.clientArea().topLeft() + designedPoint(QPoint(10950 - 10005, 3960 - 2940)),
                          Twips::size(4680, 2775) * scale());
     const QRect wanted = keptOnScreen(designed.marginsAdded(frame)).marginsRemoved(frame);
-    // Scaled, the program sees the frame in whole pixels of the layout.
     const QPoint off = client.topLeft() - wanted.topLeft();
-    const int slack = scale() > 1 ? scale() : 0;
+    // Shifted onto the screen, the program sees the frame in whole pixels of the layout.
+    const int slack = scale() > 1 && wanted != designed ? scale() : 0;
     if (client.size() != wanted.size() || qAbs(off.x()) > slack || qAbs(off.y()) > slack)
         return QStringLiteral("the tracker's client area is %1x%2 at (%3,%4), expected %5x%6 at (%7,%8)")
             .arg(client.width()).arg(client.height()).arg(client.left()).arg(client.top())
@@ -595,7 +625,15 @@ QString EndToEnd::openAboutBox(XWindow *about) const
     if (!window)
         return QStringLiteral("\"Acerca de Ondamar\" did not open");
     *about = *window;
-    return {};
+    const QRect area = m_desktop.clientRect(*window);
+    QString problem;
+    Desktop::waitUntil(
+        [&] {
+            problem = expectLight(m_desktop.screenshot(), area.topLeft() + QPoint(3, 3), QStringLiteral("the About box"));
+            return problem.isEmpty();
+        },
+        LookTimeoutMs);
+    return problem;
 }
 
 // Every box of the tracker as it looked unticked; `problem` otherwise.
@@ -670,8 +708,14 @@ void EndToEnd::countriesAreChosenWithTheKeyboard()
     const QRect playButton = Twips::rect(120, 2880, 3975, 375);
     const QRect playText = QRect(playButton.topLeft() * scale(), playButton.size() * scale())
                                .translated(m_desktop.clientRect(*country).topLeft()).adjusted(6, 6, -6, -6);
-    const int dark = darkPixels(m_desktop.screenshot(), playText);
+    const QImage countryShot = m_desktop.screenshot();
+    const int dark = darkPixels(countryShot, playText);
     QVERIFY2(dark > 20, qPrintable(QStringLiteral("\"¡JUGAR!\" shows %1 black pixels, expected black text").arg(dark)));
+    // The lists' faces are light, right of their texts and left of their arrows.
+    for (const QRect &list : {Twips::rect(360, 720, 3495, 405), Twips::rect(360, 1680, 3495, 405)}) {
+        const QPoint at = m_desktop.clientRect(*country).topLeft() + QPoint(list.left() + list.width() * 2 / 3, list.center().y()) * scale();
+        CHECK(expectLight(countryShot, at, QStringLiteral("a country list")));
+    }
 
     // The focus starts on "¡JUGAR!": Tab to the player's list, four down from
     // "México" to "Japón"; Tab to the opponent's list, four down from "Estados
@@ -692,11 +736,16 @@ void EndToEnd::boardsStandSideBySide()
     QVERIFY2(m_desktop.waitUntilActive(m_own.window()), "the own board is not the active window");
 
     CHECK(expectHeader(m_own, QStringLiteral("own board"), OwnCaption, Japon));
-    // The enemy board is disabled until play: its flag is checked for colours then.
-    CHECK(expectHeader(m_enemy, QStringLiteral("enemy board"), EnemyCaption, {}));
+    // Disabled until play, the enemy board looks as it does in play, its flag in colour.
+    CHECK(expectHeader(m_enemy, QStringLiteral("enemy board"), EnemyCaption, Alemania));
     CHECK(expectAllSea(m_enemy, QStringLiteral("enemy board")));
     CHECK(expectBlackLattice(m_enemy, QStringLiteral("enemy board")));
     CHECK(expectButtonEnabled(m_own, false));
+    const QImage shot = m_desktop.screenshot();
+    for (const BoardOnScreen *board : {&m_own, &m_enemy})
+        CHECK(expectLight(shot, QPoint(board->menuBar().right() - 10 * scale(), board->menuBar().center().y()),
+                          QStringLiteral("a board's menu bar")));
+    m_disabledEnemy = shot.copy(m_enemy.ownArea());
     CHECK(expectNoReaction(m_enemy));
 }
 
@@ -742,6 +791,18 @@ void EndToEnd::wrongFleetIsQuestionedFirst()
     const auto question = m_desktop.waitFor(MessageTitle, 5000);
     QVERIFY2(question, "no message box \"Ondamar\" after \"JUGAR\" with a wrong fleet");
     QVERIFY2(m_desktop.waitUntilActive(*question), "the question about the fleet does not have the focus");
+    const QRect box = m_desktop.clientRect(*question);
+    const QImage boxShot = m_desktop.screenshot();
+    CHECK(expectLight(boxShot, box.topLeft() + QPoint(3, 3), QStringLiteral("the message box")));
+    // Its buttons carry no icons: nothing greenish or reddish in the box (its icon is blue).
+    int blobs = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const int r = qRed(boxShot.pixel(x, y)), g = qGreen(boxShot.pixel(x, y)), b = qBlue(boxShot.pixel(x, y));
+            blobs += g - qMax(r, b) > 15 || r - qMax(g, b) > 25;
+        }
+    }
+    QVERIFY2(blobs == 0, qPrintable(QStringLiteral("%1 green or red pixels in the message box: icons on its buttons").arg(blobs)));
     m_desktop.keys({QStringLiteral("Return")});
     QVERIFY2(m_desktop.waitUntilGone(*question), "the question about the fleet did not close on Return");
     CHECK(expectButtonEnabled(m_own, true)); // still placing
@@ -759,6 +820,25 @@ void EndToEnd::jugarStartsPlay()
     QVERIFY2(m_desktop.waitUntilActive(m_own.window()), "the own board is not the active window after \"JUGAR\"");
     // Enabled, the enemy board shows its flag in colour.
     CHECK(expectHeader(m_enemy, QStringLiteral("enemy board"), EnemyCaption, Alemania));
+    // And nothing else changed: it looked, disabled, as it does in play.
+    int differing = 0;
+    QRect changed;
+    Desktop::waitUntil(
+        [&] {
+            const QImage now = m_desktop.screenshot().copy(m_enemy.ownArea());
+            differing = 0;
+            changed = QRect();
+            for (int y = 0; y < now.height(); ++y)
+                for (int x = 0; x < now.width(); ++x)
+                    if (now.pixel(x, y) != m_disabledEnemy.pixel(x, y)) {
+                        ++differing;
+                        changed |= QRect(x, y, 1, 1);
+                    }
+            return differing == 0;
+        },
+        LookTimeoutMs);
+    QVERIFY2(differing == 0, qPrintable(QStringLiteral("the enemy board in play differs from the disabled one in %1 pixels, within %2")
+                                            .arg(differing).arg(where(changed))));
 }
 
 void EndToEnd::ownBoardMarksShots()
@@ -814,6 +894,10 @@ void EndToEnd::trackerOpensFromBothBoards()
     m_untickedBoxes.clear();
     for (int n = 1; n <= 10; ++n)
         m_untickedBoxes << trackerBox(shot, area, n);
+    // An unticked box is light inside, on either fleet's panel.
+    for (int n : {1, 6})
+        CHECK(expectLight(shot, trackerBoxRect(n).translated(area.topLeft()).center(),
+                          QStringLiteral("unticked check box %1").arg(n)));
 
     // Tick the own Portaaviones and the opponent's Acorazado.
     for (int n : {1, 7}) {
