@@ -11,7 +11,6 @@
 #include "app/helpservices.h"
 #include "ui/pictures.h"
 #include "ui/placement.h"
-#include "ui/windowstack.h"
 
 #include <QCloseEvent>
 #include <QWindow>
@@ -41,10 +40,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == parent() && event->type() == QEvent::WindowActivate) {
-            m_answered = true;
+        if (watched == parent() && event->type() == QEvent::WindowActivate)
             QMetaObject::invokeMethod(this, &FocusLoan::handBack, Qt::QueuedConnection);
-        }
         return false;
     }
 
@@ -53,12 +50,8 @@ private:
     {
         if (m_ended)
             return;
-        if (m_to) {
+        if (m_to)
             m_to->activateWindow();
-            // xfwm4 may activate the lender once more after the hand-back.
-            if (m_answered)
-                keepActiveOver(m_to, static_cast<QWidget *>(parent()));
-        }
         end();
     }
 
@@ -73,7 +66,6 @@ private:
     QPointer<QWidget> m_to;
     QTimer m_expiry;
     bool m_ended = false;
-    bool m_answered = false;
 };
 
 // Raises the tracker over the enemy board once the board is really on

@@ -23,6 +23,10 @@ EnemyBoardWindow::EnemyBoardWindow(WindowFlow &flow, const GameState &state)
       m_flow(flow), m_board(new EnemyBoard(this))
 {
     setObjectName(QStringLiteral("frmEnemigo"));
+    // Seen but not used until play: the window manager is told that it takes
+    // no focus, so that a click on it leaves the own board active. Set before
+    // the window is placed: new flags make a new window.
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus);
 
     m_fleetAction = menuBar()->addAction(QStringLiteral("Flota"));
     m_fleetAction->setObjectName(QStringLiteral("mnuMenuShips"));
@@ -49,9 +53,6 @@ EnemyBoardWindow::EnemyBoardWindow(WindowFlow &flow, const GameState &state)
     showCountry(state.enemyCountry);
     flagBox()->setAccessibleName(countryCaption()->text());
     placeAt(BoardSide::Enemy);
-    // Seen but not used until play: the window manager is told that it takes
-    // no focus, so that a click on it leaves the own board active.
-    setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     setEnabled(false);
 }
 
