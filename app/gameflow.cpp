@@ -74,10 +74,13 @@ QWidget *GameFlow::show(WindowId id)
     if (!window)
         return nullptr;
     // Out of the task bar too: a minimised window is restored before it comes to the front.
-    window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    // A window that takes no focus (the enemy board before play) is only shown.
+    const bool takesFocus = !window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus);
+    window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | (takesFocus ? Qt::WindowActive : Qt::WindowNoState));
     window->show();
     window->raise();
-    window->activateWindow();
+    if (takesFocus)
+        window->activateWindow();
     return window;
 }
 

@@ -6,6 +6,8 @@
 #include "app/networkstatus.h"
 
 #include <QDesktopServices>
+#include <QProcess>
+#include <QStandardPaths>
 
 std::optional<bool> HelpServices::networkAlive()
 {
@@ -14,7 +16,18 @@ std::optional<bool> HelpServices::networkAlive()
 
 bool HelpServices::openUrl(const QUrl &url)
 {
-    return QDesktopServices::openUrl(url);
+    // The desktop's opener starts the browser; what either of them writes is
+    // theirs, not the program's, so their output goes nowhere. Without the
+    // opener, Qt finds a browser itself.
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        return QDesktopServices::openUrl(url);
+    QProcess browser;
+    browser.setProgram(opener);
+    browser.setArguments({url.toString(QUrl::FullyEncoded)});
+    browser.setStandardOutputFile(QProcess::nullDevice());
+    browser.setStandardErrorFile(QProcess::nullDevice());
+    return browser.startDetached();
 }
 
 QUrl HelpServices::helpPage()

@@ -6,6 +6,7 @@
 #include "app/gamekeeper.h"
 #include "app/helpservices.h"
 #include "ui/look.h"
+#include "ui/inputguard.h"
 #include "app/bundledfonts.h"
 #include "app/commandline.h"
 #include "app/launchfeedback.h"
@@ -35,6 +36,7 @@ int main(int argc, char *argv[])
     loadBundledFonts();
     FirstPaintProbe::installIfAsked();
     applyOndamarLook();
+    InputGuard::install();
     QApplication::setWindowIcon(Pictures::applicationIcon());
     // Lets the desktop match the windows with the installed desktop entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(ONDAMAR_APP_ID));

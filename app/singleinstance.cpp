@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/singleinstance.h"
 
+#include "ui/windowstack.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -192,15 +194,13 @@ QWidget *bringWindowsToFront(QWidget *main)
             continue;
         if (window->isMinimized())
             window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-        window->raise();
         if (!main)
             main = window;
     }
+    // In the order they stand, not the order they were made: the tracker
+    // stays over the enemy board, an open box over everything.
     if (QWidget *modal = QApplication::activeModalWidget())
         main = modal;
-    if (main) {
-        main->raise();
-        main->activateWindow();
-    }
+    raiseInStandingOrder(main);
     return main;
 }

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 // The windows that became active, in order.
 class ActivationLog : public QObject
@@ -135,9 +136,13 @@ private Q_SLOTS:
         f.openCountry();
         f.play();
         QTRY_COMPARE(QApplication::activeWindow(), f.own());
+        // Until play the window system is told that the enemy board takes no focus.
+        QVERIFY(f.enemy()->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
         ActivationLog log({f.own(), f.enemy()});
         f.startPlayOnOwnBoard();
         QVERIFY(f.enemy()->isEnabled());
+        QVERIFY(!f.enemy()->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+        QVERIFY(!f.enemy()->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
         QTRY_COMPARE(log.activated, QList<QObject *>({f.enemy(), f.own()}));
         // Play is quiet: nothing of the loan is left to wake the program,
         // not even its time limit of a few seconds, which finds nothing to do.

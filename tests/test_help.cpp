@@ -322,6 +322,7 @@ private Q_SLOTS:
         QVERIFY(!seen.icon.isNull());
         QCOMPARE(seen.icon, seen.expectedIcon);
     }
+
 };
 
 QTEST_MAIN(TestHelp)

@@ -549,8 +549,10 @@ private:
         }
         case StormEvent::Key: {
             QWidget *w = window(e.window);
-            // With a button held, the window under it is the active one.
-            if (!w || (m_held != Qt::NoButton && m_grab && m_grab != w))
+            // With a button held, the window under it is the active one. The
+            // desktop gives no keyboard to a window that takes no focus.
+            if (!w || (m_held != Qt::NoButton && m_grab && m_grab != w)
+                || w->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
                 break;
             QApplication::setActiveWindow(w);
             QTest::keyClick(w->windowHandle(), Qt::Key(e.value));

@@ -6,6 +6,7 @@
 #include "ui/twips.h"
 #include "ui/boardgridaccessible.h"
 #include "ui/boardlayout.h"
+#include "ui/inputguard.h"
 
 #include <QApplication>
 #include <qdrawutil.h>
@@ -132,6 +133,9 @@ BoardGrid::BoardGrid(QWidget *parent) : QWidget(parent), m_model(new BoardModel(
     // Tab reaches the grid; a mouse click leaves the focus where it was.
     setFocusPolicy(Qt::TabFocus);
     LatestInput::watch();
+    // A held Space or Enter clicks one cell once, and none that the keyboard
+    // reached while it was down: the program's guard sees to it.
+    InputGuard::install();
     BoardGridAccessible::install();
 }
 
@@ -321,9 +325,7 @@ void BoardGrid::keyPressEvent(QKeyEvent *event)
     }
     if (modifiers == Qt::NoModifier && isClickKey(key)) {
         // Space or Enter is a click: border on now, off and click on release.
-        const bool repeat = event->isAutoRepeat()
-                            || (event->timestamp() != 0 && key == m_releasedKey && event->timestamp() == m_releaseTime);
-        if (!m_pressed && !repeat) {
+        if (!m_pressed && !event->isAutoRepeat()) {
             setKeyboardInUse(true);
             m_pressKey = key;
             press(m_cursor);
@@ -354,10 +356,6 @@ void BoardGrid::keyPressEvent(QKeyEvent *event)
 
 void BoardGrid::keyReleaseEvent(QKeyEvent *event)
 {
-    if (!event->isAutoRepeat() && isClickKey(event->key())) {
-        m_releasedKey = event->key();
-        m_releaseTime = event->timestamp();
-    }
     // A release without its press here (Enter that closed a pop-up, a key
     // still held after its click) does nothing.
     if (event->isAutoRepeat() || !m_pressKey || event->key() != m_pressKey) {

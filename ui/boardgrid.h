@@ -72,10 +72,6 @@ private:
     std::optional<CellAddress> m_pressed;
     Qt::MouseButton m_pressButton = Qt::NoButton;
     int m_pressKey = 0; // Space or Enter holding the pressed cell
-    // The latest release of Space or Enter: on X11 a held key repeats as
-    // release and press pairs with one time stamp, and Qt does not flag them all.
-    int m_releasedKey = 0;
-    quint64 m_releaseTime = 0;
     bool m_clickByKey = false;
     CellAddress m_cursor{0, 0}; // A1
     bool m_keyboardInUse = false;

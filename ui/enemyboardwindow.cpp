@@ -7,6 +7,9 @@
 #include "ui/windowflow.h"
 #include "ui/boardgrid.h"
 #include "ui/boardlayout.h"
+#include "ui/windowstack.h"
+
+#include <QApplication>
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -14,12 +17,17 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QWindow>
 
 EnemyBoardWindow::EnemyBoardWindow(WindowFlow &flow, Game &game)
     : BoardWindow(flow, BoardSide::Enemy, QColor(), Colours::Teal, QStringLiteral("VOLVER A JUGAR")),
       m_game(game)
 {
     setObjectName(QStringLiteral("frmEnemigo"));
+    // Seen but not used until play: the window manager is told that it takes
+    // no focus, so that a click on it leaves the own board active. Set before
+    // the window is placed: new flags make a new window.
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus);
 
     m_attackMenu = new QMenu(QStringLiteral("Pop"), this);
     m_attackMenu->setObjectName(QStringLiteral("mnuPop"));
@@ -65,10 +73,41 @@ void EnemyBoardWindow::markCell(CellAddress at)
 
 void EnemyBoardWindow::changeEvent(QEvent *event)
 {
+    if (event->type() == QEvent::EnabledChange && isEnabled()
+        && windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus)) {
+        // In play it takes the focus like any window. Told to the window
+        // system alone: new flags on the widget would make a new window.
+        overrideWindowFlags(windowFlags() & ~Qt::WindowDoesNotAcceptFocus);
+        if (QWindow *handle = windowHandle())
+            handle->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+    }
     // Once enabled, the keyboard starts on the button; Tab leads on to the grid.
     if (event->type() == QEvent::EnabledChange && isEnabled() && !focusWidget())
         gameButton()->setFocus();
     BoardWindow::changeEvent(event);
+}
+
+void EnemyBoardWindow::showEvent(QShowEvent *event)
+{
+    if (!m_watchingWindow && windowHandle()) {
+        windowHandle()->installEventFilter(this);
+        m_watchingWindow = true;
+    }
+    BoardWindow::showEvent(event);
+}
+
+bool EnemyBoardWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // A click on the disabled board: the window manager may raise it all
+    // the same. It goes back under the windows in use, and the active one
+    // stays active.
+    if (watched == windowHandle() && event->type() == QEvent::MouseButtonPress && !isEnabled()) {
+        QMetaObject::invokeMethod(
+            this,
+            [active = QPointer<QWidget>(QApplication::activeWindow())] { raiseInStandingOrder(active); },
+            Qt::QueuedConnection);
+    }
+    return BoardWindow::eventFilter(watched, event);
 }
 
 void EnemyBoardWindow::closeEvent(QCloseEvent *event)

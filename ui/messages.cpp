@@ -39,6 +39,9 @@ QMessageBox *openMessage(QWidget *owner, QMessageBox::Icon icon, const QString &
     auto *box = new QMessageBox(icon, appTitle(), text, buttons, owner);
     box->setObjectName(QStringLiteral("OndamarMessage"));
     box->setAttribute(Qt::WA_DeleteOnClose);
+    // No minimise: a box hidden in the task bar would leave every window
+    // blocked with nothing on the screen to answer.
+    box->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     // Like the boxes that ran their own loop: every window waits for the answer.
     box->setWindowModality(Qt::ApplicationModal);
     new SharpIcon(box);

@@ -113,6 +113,17 @@ void OndamarStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *o
 void OndamarStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                                const QWidget *widget) const
 {
+    // Fusion highlights a menu bar entry only while it is open or pressed; a
+    // menu bar that has the keyboard (Alt, then the arrows) shows its
+    // selected entry the same way.
+    if (element == CE_MenuBarItem && (option->state & State_Selected) && widget && widget->hasFocus()) {
+        if (const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option)) {
+            QStyleOptionMenuItem walked = *item;
+            walked.state |= State_Sunken;
+            QProxyStyle::drawControl(element, &walked, painter, widget);
+            return;
+        }
+    }
     if (disabledWithItsWindow(widget)) {
         if (const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option)) {
             const QStyleOptionButton enabled = asEnabled(*button, widget);

@@ -5,7 +5,8 @@
 // Qt's Fusion look in its light colours, whatever the desktop's theme, with
 // a few additions:
 // - Alt alone takes the keyboard to the menu bar, where the arrows and Enter
-//   choose, so that "Flota" and "Salir" need no mouse;
+//   choose, so that "Flota" and "Salir" need no mouse; the entry the arrows
+//   reach is highlighted as an open one is (nothing changes for the mouse);
 // - buttons with a face colour of their own (ui/buttonface.h) get a flat face,
 //   enabled or not; disabled on their own, their caption is grey and embossed;
 // - a window disabled as a whole looks as it does when enabled: it only takes

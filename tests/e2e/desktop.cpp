@@ -138,6 +138,31 @@ void Desktop::keys(const QStringList &names) const
     run(QStringLiteral("xdotool"), QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")} + names);
 }
 
+void Desktop::holdKey(const QString &name, int ms) const
+{
+    run(QStringLiteral("xdotool"), {QStringLiteral("keydown"), name, QStringLiteral("sleep"),
+                                    QString::number(ms / 1000.0, 'f', 3), QStringLiteral("keyup"), name});
+}
+
+void Desktop::doubleClick(QPoint at) const
+{
+    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+                                    QString::number(at.y()), QStringLiteral("click"), QStringLiteral("--repeat"),
+                                    QStringLiteral("2"), QStringLiteral("--delay"), QStringLiteral("80"),
+                                    QStringLiteral("1")});
+}
+
+QStringList Desktop::allowedActions(XWindow window) const
+{
+    const QString out = run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window),
+                                                      QStringLiteral("_NET_WM_ALLOWED_ACTIONS")});
+    QStringList actions;
+    const QRegularExpression names(QStringLiteral("_NET_WM_ACTION_[A-Z_]+"));
+    for (auto it = names.globalMatch(out); it.hasNext();)
+        actions << it.next().captured(0);
+    return actions;
+}
+
 QImage Desktop::screenshot() const
 {
     const QList<QScreen *> screens = QGuiApplication::screens();

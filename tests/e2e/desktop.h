@@ -46,6 +46,13 @@ public:
     void moveTo(QPoint at) const;
     // Key names as xdotool knows them ("Tab", "Return", "alt+F4").
     void keys(const QStringList &names) const;
+    // Holds a key down for `ms`, as a player leans on it: the X server repeats it.
+    void holdKey(const QString &name, int ms) const;
+    // Two clicks as fast as a double click.
+    void doubleClick(QPoint at) const;
+    // What the window manager lets the player do with the window
+    // ("_NET_WM_ACTION_MINIMIZE", ...).
+    QStringList allowedActions(XWindow window) const;
 
     // Every monitor at its place on the root window. Needs a QGuiApplication.
     QImage screenshot() const;

@@ -13,10 +13,12 @@
 #include "xsession.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMap>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -162,6 +164,12 @@ private Q_SLOTS:
     void volverAJugarStartsAFreshGame();
     void ownBoardCloseAsksFirst();
     void playsAgain();
+    void heldSpacePressesOnce_data();
+    void heldSpacePressesOnce();
+    void menuWalkShowsTheEntry();
+    void helpLeavesTheProgramsOutputAlone();
+    void secondStartKeepsTheOrder();
+    void aboutBoxKeepsTheKeyboard();
     void salirWithTheAboutBoxOpenEndsCleanly();
 
     void cleanupTestCase();
@@ -186,6 +194,10 @@ private:
     QString openAboutBox(XWindow *about) const;
     QString expectAbove(XWindow upper, XWindow lower) const;
     QString expectUnticked(XWindow tracker, const QString &problem) const;
+    QString expectNoMinimise(XWindow box, const QString &name) const;
+    QString expectWindows(const QList<XWindow> &wanted, const QString &after) const;
+    QString closeByTitleBar(XWindow window) const;
+    QString playFleet();
 
     QString m_programPath;
     QProcess m_program;
@@ -195,6 +207,8 @@ private:
     Marks m_ownMarks, m_enemyMarks;
     QList<QImage> m_untickedBoxes;
     QImage m_disabledEnemy;
+    // A stand-in for the desktop's opener of web pages, which talks on stderr.
+    QTemporaryDir m_browserDir;
     bool m_broken = false;
 };
 
@@ -222,6 +236,16 @@ void EndToEnd::initTestCase()
         environment.insert(QStringLiteral("GTK_THEME"), QStringLiteral("Adwaita:dark"));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), gtk);
     }
+    // F1 opens the help page through xdg-open: this one writes to stderr, as
+    // browsers do, and leaves the address it was given in a file.
+    QVERIFY(m_browserDir.isValid());
+    QFile opener(m_browserDir.filePath(QStringLiteral("xdg-open")));
+    QVERIFY(opener.open(QIODevice::WriteOnly));
+    opener.write(QStringLiteral("#!/bin/sh\necho \"Gtk-Message: the browser talks\" >&2\n"
+                                "echo \"$1\" > \"%1\"\n").arg(m_browserDir.filePath(QStringLiteral("opened"))).toUtf8());
+    opener.close();
+    opener.setPermissions(opener.permissions() | QFileDevice::ExeOwner);
+    environment.insert(QStringLiteral("PATH"), m_browserDir.path() + u':' + environment.value(QStringLiteral("PATH")));
     const QString problem = startProgram(m_program, environment, m_desktop);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
@@ -440,8 +464,10 @@ QString EndToEnd::expectBlackLattice(const BoardOnScreen &board, const QString &
 
 QString EndToEnd::expectNoReaction(const BoardOnScreen &enemy) const
 {
-    // A disabled enemy board: a click on a cell opens no pop-up and paints nothing.
+    // A disabled enemy board: a click on a cell opens no pop-up and paints
+    // nothing; the active window stays active, the own board over the enemy board.
     QList<XWindow> before = m_desktop.windows();
+    const XWindow active = m_desktop.activeWindow();
     m_desktop.click(enemy.cellCentre(0, 1));
     QTest::qWait(QuietMs);
     QList<XWindow> after = m_desktop.windows();
@@ -449,6 +475,11 @@ QString EndToEnd::expectNoReaction(const BoardOnScreen &enemy) const
     std::sort(after.begin(), after.end());
     if (after != before)
         return QStringLiteral("a click on the disabled enemy board opened a window");
+    if (m_desktop.activeWindow() != active)
+        return QStringLiteral("a click on the disabled enemy board made \"%1\" active instead of \"%2\"")
+            .arg(m_desktop.title(m_desktop.activeWindow()), m_desktop.title(active));
+    if (const QString problem = expectAbove(m_own.window(), enemy.window()); !problem.isEmpty())
+        return QStringLiteral("after a click on the disabled enemy board: ") + problem;
     return expectLooks(enemy, QStringLiteral("disabled enemy board"), {{{0, 1}, Look::Sea}});
 }
 
@@ -727,8 +758,10 @@ void EndToEnd::instructionsGiveWayToTheGrid()
                       {{{0, 1}, Look::Miss}, {{0, 10}, Look::Miss}}));
     const int dark = darkPixels(m_desktop.screenshot(), m_own.continueButton().adjusted(3, 3, -3, -3));
     QVERIFY2(dark > 20, qPrintable(QStringLiteral("\"CONTINUAR\" shows %1 black pixels, expected black text").arg(dark)));
-    m_desktop.click(m_own.continueButton().center());
-    CHECK(expectAllSea(m_own, QStringLiteral("own board after CONTINUAR")));
+    // A double click: the first click hides the panel, the second, landing
+    // on the grid just uncovered, draws nothing.
+    m_desktop.doubleClick(m_own.continueButton().center());
+    CHECK(expectAllSea(m_own, QStringLiteral("own board after a double click on CONTINUAR")));
     CHECK(expectBlackLattice(m_own, QStringLiteral("own board")));
 }
 
@@ -989,10 +1022,10 @@ void EndToEnd::volverAJugarStartsAFreshGame()
     CHECK(expectAllSea(m_enemy, QStringLiteral("fresh enemy board")));
     CHECK(expectButtonEnabled(m_own, false));
 
-    // Disabled again: no pop-up, and no close warning either.
+    // Disabled again: no pop-up, and no close warning either. It takes no
+    // focus, so only its title bar's close button can ask it to close.
     CHECK(expectNoReaction(m_enemy));
-    CHECK(activateByTitleBar(m_enemy.window()));
-    CHECK(closeWithAltF4(m_enemy.window(), false, nullptr));
+    CHECK(closeByTitleBar(m_enemy.window()));
     QTest::qWait(QuietMs);
     QVERIFY2(!m_desktop.find(MessageTitle), "the disabled enemy board warned about its close");
     QVERIFY(m_desktop.windows().contains(m_enemy.window()));
@@ -1025,14 +1058,267 @@ void EndToEnd::ownBoardCloseAsksFirst()
 
 }
 
-void EndToEnd::playsAgain()
+QString EndToEnd::playFleet()
 {
     for (const Cell &cell : Fleet)
         m_desktop.click(m_own.cellCentre(cell.first, cell.second));
-    CHECK(expectButtonEnabled(m_own, true));
+    if (QString problem = expectButtonEnabled(m_own, true); !problem.isEmpty())
+        return problem;
     m_desktop.click(m_own.gameButton().center());
-    CHECK(expectButtonEnabled(m_own, false));
-    QVERIFY2(m_desktop.waitUntilActive(m_own.window()), "the own board is not the active window after \"JUGAR\"");
+    if (QString problem = expectButtonEnabled(m_own, false); !problem.isEmpty())
+        return problem;
+    if (!m_desktop.waitUntilActive(m_own.window()))
+        return QStringLiteral("the own board is not the active window after \"JUGAR\" but \"%1\"")
+            .arg(m_desktop.title(m_desktop.activeWindow()));
+    m_ownMarks.clear();
+    for (const Cell &cell : Fleet)
+        m_ownMarks[cell] = Look::Ship;
+    return {};
+}
+
+void EndToEnd::playsAgain()
+{
+    CHECK(playFleet());
+}
+
+// ---- input that acts once, where it was aimed ---------------------------------------------------
+
+QString EndToEnd::expectNoMinimise(XWindow box, const QString &name) const
+{
+    const QStringList actions = m_desktop.allowedActions(box);
+    if (actions.isEmpty())
+        return QStringLiteral("%1: the window manager names no allowed actions").arg(name);
+    if (!actions.contains(QStringLiteral("_NET_WM_ACTION_MINIMIZE")))
+        return {};
+    // openbox offers minimise on every window with a title bar, whatever the
+    // window asks for: there a minimised box comes straight back.
+    if (windowManager() != XSession::WindowManager::Openbox)
+        return QStringLiteral("%1 can be minimised (%2)").arg(name, actions.join(u' '));
+    m_desktop.minimise(box);
+    if (!Desktop::waitUntil([&] { return !m_desktop.isMinimised(box) && m_desktop.activeWindow() == box; },
+                            LookTimeoutMs))
+        return QStringLiteral("%1 stays minimised").arg(name);
+    return {};
+}
+
+// Exactly these windows of the program, and no other, for a while.
+QString EndToEnd::expectWindows(const QList<XWindow> &wanted, const QString &after) const
+{
+    QList<XWindow> sortedWanted = wanted;
+    std::sort(sortedWanted.begin(), sortedWanted.end());
+    QList<XWindow> seen;
+    const bool changed = Desktop::waitUntil(
+        [&] {
+            seen = m_desktop.windows();
+            std::sort(seen.begin(), seen.end());
+            return seen != sortedWanted;
+        },
+        QuietMs * 2);
+    if (!changed)
+        return {};
+    QStringList titles;
+    for (XWindow window : seen)
+        titles << QStringLiteral("\"%1\"").arg(m_desktop.title(window));
+    return QStringLiteral("after %1 the program shows %2").arg(after, titles.join(QStringLiteral(", ")));
+}
+
+// The close button at the right end of the title bar, under openbox and xfwm4 alike.
+QString EndToEnd::closeByTitleBar(XWindow window) const
+{
+    const QRect client = m_desktop.clientRect(window);
+    const QMargins frame = m_desktop.frameExtents(window);
+    if (frame.top() <= 0)
+        return QStringLiteral("window %1 has no title bar").arg(m_desktop.title(window));
+    m_desktop.click(QPoint(client.right() + frame.right() - frame.top() / 2, client.top() - frame.top() / 2));
+    return {};
+}
+
+// Space held down on a button, long enough for the X server to repeat it:
+// the button is pressed once, and nothing that the keyboard reaches next.
+// The cases follow one another through the game.
+void EndToEnd::heldSpacePressesOnce_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("holdMs");
+    QTest::newRow("Aceptar") << QStringLiteral("Aceptar") << 1500;
+    QTest::newRow("VOLVER A JUGAR") << QStringLiteral("VOLVER A JUGAR") << 2000;
+    QTest::newRow("¡JUGAR!") << QStringLiteral("¡JUGAR!") << 1500;
+    QTest::newRow("CONTINUAR") << QStringLiteral("CONTINUAR") << 1000;
+}
+
+void EndToEnd::heldSpacePressesOnce()
+{
+    QFETCH(QString, button);
+    QFETCH(int, holdMs);
+    const XWindow own = m_own.window(), enemy = m_enemy.window();
+    const QString held = QStringLiteral("Space held on \"%1\"").arg(button);
+
+    if (button == u"Aceptar") {
+        // In play: the enemy board's warning; behind it "VOLVER A JUGAR" has the focus.
+        QTest::qWait(QuietMs); // as a player's next click would come after "JUGAR"
+        CHECK(activateByTitleBar(enemy));
+        XWindow warning = 0;
+        CHECK(closeWithAltF4(enemy, true, &warning));
+        m_desktop.holdKey(QStringLiteral("space"), holdMs);
+        QVERIFY2(m_desktop.waitUntilGone(warning), "the warning did not close on Space");
+        CHECK(expectWindows({own, enemy}, held));
+        CHECK(expectLooks(m_enemy, QStringLiteral("enemy board"), m_enemyMarks));
+    } else if (button == u"VOLVER A JUGAR") {
+        m_desktop.moveTo(QPoint(2, 2)); // the pointer rests where the last case left it
+        CHECK(activateByTitleBar(enemy));
+        m_desktop.holdKey(QStringLiteral("space"), holdMs);
+        const auto country = m_desktop.waitFor(CountryTitle, 5000);
+        QVERIFY2(country, "\"VOLVER A JUGAR\" did not show the country window");
+        // Its "¡JUGAR!" was not pressed: the same boards stay, the country
+        // window open over them.
+        CHECK(expectWindows({own, enemy, *country}, held));
+    } else if (button == u"¡JUGAR!") {
+        const auto country = m_desktop.find(CountryTitle);
+        QVERIFY(country);
+        QVERIFY2(m_desktop.waitUntilActive(*country), "the country window does not have the focus");
+        m_desktop.holdKey(QStringLiteral("space"), holdMs);
+        QVERIFY2(m_desktop.waitUntilGone(*country), "the country window stayed after \"¡JUGAR!\"");
+        QVERIFY2(Desktop::waitUntil(
+                     [&] {
+                         const auto newOwn = m_desktop.find(OwnTitle), newEnemy = m_desktop.find(EnemyTitle);
+                         return newOwn && newEnemy && *newOwn != own && *newEnemy != enemy;
+                     },
+                     5000),
+                 "no fresh boards after \"¡JUGAR!\"");
+        CHECK(expectBoard(OwnTitle, &m_own));
+        CHECK(expectBoard(EnemyTitle, &m_enemy));
+        m_ownMarks.clear();
+        m_enemyMarks.clear();
+        QVERIFY2(m_desktop.waitUntilActive(m_own.window()), "the fresh own board is not the active window");
+        // "CONTINUAR" was not pressed: the panel still covers the grid.
+        CHECK(expectWindows({m_own.window(), m_enemy.window()}, held));
+        CHECK(expectLooks(m_own, QStringLiteral("own board under the instructions"),
+                          {{{0, 1}, Look::Miss}, {{0, 10}, Look::Miss}}));
+    } else {
+        QVERIFY2(m_desktop.waitUntilActive(own), "the own board is not the active window");
+        m_desktop.holdKey(QStringLiteral("space"), holdMs);
+        // The panel goes; the grid it hands the keyboard to draws nothing.
+        QTest::qWait(QuietMs);
+        CHECK(expectAllSea(m_own, QStringLiteral("own board after ") + held));
+        CHECK(expectButtonEnabled(m_own, false));
+    }
+}
+
+// Alt takes the keyboard to the menu bar, and the arrows show where it is.
+void EndToEnd::menuWalkShowsTheEntry()
+{
+    CHECK(activateByTitleBar(m_own.window()));
+    const QRect bar = m_own.menuBar();
+    const QImage before = m_desktop.screenshot().copy(bar);
+    m_desktop.keys({QStringLiteral("alt"), QStringLiteral("Right")}); // "Ayuda"
+    // The highlight: a good share of the bar in the selection's colour.
+    const QColor highlight = QColor(0x30, 0x8c, 0xc6);
+    int changed = 0;
+    const bool shown = Desktop::waitUntil(
+        [&] {
+            const QImage now = m_desktop.screenshot().copy(bar);
+            changed = 0;
+            for (int y = 0; y < now.height(); ++y) {
+                for (int x = 0; x < now.width(); ++x)
+                    changed += now.pixel(x, y) != before.pixel(x, y) && sameColour(now.pixel(x, y), highlight, 60);
+            }
+            return changed > bar.height() * 8;
+        },
+        LookTimeoutMs);
+    m_desktop.keys({QStringLiteral("Escape"), QStringLiteral("Escape")});
+    QVERIFY2(shown, qPrintable(QStringLiteral("the menu bar walked with Alt shows no highlighted entry (%1 pixels)")
+                                   .arg(changed)));
+    QVERIFY2(!m_desktop.waitFor(AboutTitle, QuietMs), "Escape opened the About box");
+}
+
+// F1 opens the help page; what the browser says is not the program's to say.
+void EndToEnd::helpLeavesTheProgramsOutputAlone()
+{
+    const QString opened = m_browserDir.filePath(QStringLiteral("opened"));
+    QVERIFY2(m_desktop.waitUntilActive(m_own.window()), "the own board is not the active window");
+    m_desktop.keys({QStringLiteral("F1")});
+    QByteArray address;
+    const bool asked = Desktop::waitUntil(
+        [&] {
+            QFile file(opened);
+            return file.open(QIODevice::ReadOnly) && (address = file.readAll()).endsWith('\n');
+        },
+        5000);
+    QVERIFY2(asked, "F1 did not open the help page");
+    QVERIFY2(address.contains("ondamar-help.html"), qPrintable(QStringLiteral("F1 opened %1").arg(QString::fromUtf8(address))));
+    // The stderr check at the end finds any line of the browser's.
+}
+
+// A second start brings the game to the front as it stands: the tracker
+// over the enemy board, the own board active, every time.
+void EndToEnd::secondStartKeepsTheOrder()
+{
+    CHECK(playFleet());
+    XWindow tracker = 0;
+    CHECK(openTracker(m_own, &tracker));
+    for (int start = 1; start <= 3; ++start) {
+        // The player was last on the enemy board, raised over the tracker.
+        m_desktop.moveTo(QPoint(2, 2)); // the pointer rests where the last round left it
+        CHECK(activateByTitleBar(m_enemy.window()));
+        CHECK(expectAbove(m_enemy.window(), tracker));
+        QProcess second;
+        second.setProgram(m_programPath);
+        second.setProcessEnvironment(m_program.processEnvironment());
+        second.start();
+        QVERIFY2(second.waitForFinished(10000), "the second start did not end");
+        QCOMPARE(second.exitCode(), 0);
+        CHECK(expectAbove(tracker, m_enemy.window()));
+        QVERIFY2(m_desktop.waitUntilActive(m_own.window()),
+                 qPrintable(QStringLiteral("after a second start \"%1\" is active, not the own board")
+                                .arg(m_desktop.title(m_desktop.activeWindow()))));
+    }
+    QTest::qWait(QuietMs); // as a player's next click would come
+    CHECK(activateByTitleBar(tracker));
+    CHECK(closeWithAltF4(tracker, false, nullptr));
+    QVERIFY2(m_desktop.waitUntilGone(tracker), "the tracker did not close");
+}
+
+// The About box blocks the own board and keeps the keyboard: a click on the
+// board brings the box back to the front, and Escape closes it; so too after
+// the close question, asked meanwhile, is answered No. No box can be minimised.
+void EndToEnd::aboutBoxKeepsTheKeyboard()
+{
+    XWindow about = 0;
+    CHECK(openAboutBox(&about));
+    CHECK(expectNoMinimise(about, QStringLiteral("the About box")));
+    m_desktop.click(m_own.cellCentre(4, 4));
+    QVERIFY2(m_desktop.waitUntilActive(about),
+             qPrintable(QStringLiteral("a click on the blocked own board made \"%1\" active, not the About box")
+                            .arg(m_desktop.title(m_desktop.activeWindow()))));
+    CHECK(expectAbove(about, m_own.window()));
+    m_desktop.keys({QStringLiteral("Escape")});
+    QVERIFY2(m_desktop.waitUntilGone(about), "Escape did not close the About box after a click on its board");
+
+    CHECK(openAboutBox(&about));
+    CHECK(activateByTitleBar(m_enemy.window()));
+    m_desktop.keys({QStringLiteral("alt"), QStringLiteral("Right"), QStringLiteral("Return")}); // "Salir"
+    const auto question = m_desktop.waitFor(MessageTitle, 5000);
+    QVERIFY2(question, "\"Salir\" did not ask the close question");
+    QVERIFY2(m_desktop.waitUntilActive(*question), "the close question does not have the focus");
+    CHECK(expectNoMinimise(*question, QStringLiteral("the close question")));
+    m_desktop.keys({QStringLiteral("Escape")}); // No
+    QVERIFY2(m_desktop.waitUntilGone(*question), "the close question did not close on Escape");
+    QTest::qWait(QuietMs);
+    // Whichever window the window manager activates next, the keyboard does
+    // not stay on the blocked board.
+    QVERIFY2(Desktop::waitUntil([&] { return m_desktop.activeWindow() != m_own.window(); }, LookTimeoutMs),
+             "the blocked own board keeps the keyboard after the close question");
+    if (m_desktop.activeWindow() == about) {
+        m_desktop.keys({QStringLiteral("Escape")});
+        QVERIFY2(m_desktop.waitUntilGone(about), "Escape did not close the About box after the close question");
+        return;
+    }
+    m_desktop.click(m_own.cellCentre(4, 4));
+    QVERIFY2(m_desktop.waitUntilActive(about), "a click on the blocked own board did not bring the About box back");
+    m_desktop.keys({QStringLiteral("Escape")});
+    QVERIFY2(m_desktop.waitUntilGone(about), "Escape did not close the About box after the close question");
+    CHECK(expectLooks(m_own, QStringLiteral("own board"), m_ownMarks));
+    QVERIFY2(m_program.state() == QProcess::Running, "the program ended although the answer was No");
 }
 
 // With the About box open over the own board, "Salir" on the enemy board

@@ -1,0 +1,252 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/inputguard.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyleHints>
+#include <QWidget>
+#include <QWindow>
+
+namespace {
+
+// Modifiers and the keys that walk the focus or a cursor repeat as they
+// should; every other key presses something.
+bool isGuarded(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case 0:
+    case Qt::Key_unknown:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool isAncestor(const QWidget *ancestor, const QWidget *widget)
+{
+    for (const QWidget *w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget()) {
+        if (w == ancestor)
+            return true;
+    }
+    return false;
+}
+
+QWidget *widgetOf(const QWindow *window)
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->windowHandle() == window)
+            return top;
+    }
+    return nullptr;
+}
+
+// The open box that blocks `window`, if any: an application-modal one
+// blocks every other window, a window-modal one only its owner.
+QWidget *boxBlocking(const QWidget *window)
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || modal == window || !modal->isVisible())
+        return nullptr;
+    if (modal->windowModality() == Qt::ApplicationModal)
+        return modal;
+    for (QWidget *owner = modal->parentWidget(); owner; owner = owner->parentWidget()) {
+        if (owner->window() == window)
+            return modal;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+InputGuard::InputGuard(QObject *parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("inputGuard"));
+}
+
+void InputGuard::install()
+{
+    if (!qApp || qApp->findChild<InputGuard *>(QString(), Qt::FindDirectChildrenOnly))
+        return;
+    qApp->installEventFilter(new InputGuard(qApp));
+}
+
+bool InputGuard::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+        if (watched->isWidgetType())
+            return filterKey(static_cast<QWidget *>(watched), static_cast<QKeyEvent *>(event));
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+        // Judged once, as the event reaches the window, before Qt picks the control.
+        if (watched->isWindowType())
+            return filterMouse(static_cast<QWindow *>(watched), static_cast<QMouseEvent *>(event));
+        break;
+    case QEvent::WindowStateChange:
+        if (watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow())
+            windowStateChanged(static_cast<QWidget *>(watched));
+        break;
+    case QEvent::WindowActivate:
+        if (watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow())
+            windowActivated(static_cast<QWidget *>(watched));
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+bool InputGuard::filterKey(QWidget *receiver, QKeyEvent *event)
+{
+    const int key = event->key();
+    if (!isGuarded(key))
+        return false;
+    // Handed on to a parent: judged already where it arrived, and let through there.
+    if (event == m_lastKeyEvent && event->type() == m_lastKeyType && event->timestamp() == m_lastKeyTime
+        && isAncestor(receiver, m_lastKeyReceiver))
+        return false;
+    m_lastKeyEvent = event;
+    m_lastKeyType = event->type();
+    m_lastKeyTime = event->timestamp();
+    m_lastKeyReceiver = receiver;
+
+    HeldKey &held = m_keys[key];
+    const quint64 time = event->timestamp();
+    const bool repeat = event->isAutoRepeat() || (held.releaseSeen && time != 0 && time == held.releaseTime);
+
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Asked before a press whether the control wants the key: a held key
+        // triggers no shortcut either.
+        if (!repeat)
+            return false;
+        event->accept();
+        return true;
+    }
+
+    if (event->type() == QEvent::KeyPress) {
+        held.releaseSeen = false;
+        if (!repeat) {
+            held.owner = receiver;
+            held.down = true;
+            held.blocked = false;
+            return false;
+        }
+        // Still held: the control it pressed had its press; any other has nothing.
+        if (held.owner != receiver)
+            held.blocked = true;
+        return true;
+    }
+
+    // A release.
+    if (!event->isAutoRepeat()) {
+        // Maybe half of a repeat: the press that follows tells.
+        held.releaseSeen = true;
+        held.releaseTime = time;
+    }
+    if (!held.down)
+        return false; // pressed before the program had the keyboard: the control decides
+    return held.blocked || held.owner != receiver;
+}
+
+bool InputGuard::filterMouse(QWindow *window, QMouseEvent *event)
+{
+    const Qt::MouseButton button = event->button();
+    if (event->type() == QEvent::MouseButtonRelease) {
+        if (!(m_swallowedButtons & button))
+            return false;
+        m_swallowedButtons &= ~button;
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonDblClick)
+        return bool(m_swallowedButtons & button);
+
+    QObject *target = window;
+    if (QWidget *top = widgetOf(window)) {
+        QWidget *child = top->childAt(event->position().toPoint());
+        target = child ? child : top;
+    }
+    const QPoint at = event->globalPosition().toPoint();
+    const QStyleHints *hints = QGuiApplication::styleHints();
+    const bool secondOfDouble = button == m_lastPress.button
+                                && event->timestamp() - m_lastPress.time <= quint64(hints->mouseDoubleClickInterval())
+                                && (at - m_lastPress.at).manhattanLength() <= hints->mouseDoubleClickDistance();
+    if (secondOfDouble && target != m_lastPress.target) {
+        // The double click began on a control that is gone or changed:
+        // the second click was not aimed here.
+        m_swallowedButtons |= button;
+        m_lastPress = {};
+        return true;
+    }
+    m_lastPress = {button, at, event->timestamp(), target};
+    return false;
+}
+
+void InputGuard::windowActivated(QWidget *window)
+{
+    if (!boxBlocking(window))
+        return;
+    // The window manager activated a window the box blocks (a click on it,
+    // the task bar): the box comes to the front and keeps the keyboard.
+    QPointer<QWidget> blocked(window);
+    QMetaObject::invokeMethod(
+        this,
+        [blocked] {
+            if (!blocked)
+                return;
+            if (QWidget *box = boxBlocking(blocked)) {
+                box->raise();
+                box->activateWindow();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void InputGuard::windowStateChanged(QWidget *window)
+{
+    // Some window managers (openbox) offer minimise on every box, whatever
+    // the box asks for, and minimise its owner with it; the windows it blocks
+    // would be left with nothing on the screen to answer. The box comes
+    // straight back, with its owner: it is answered first.
+    if (!window->isModal() || !window->isMinimized())
+        return;
+    QPointer<QWidget> box(window);
+    QMetaObject::invokeMethod(
+        this,
+        [box] {
+            if (!box || !box->isMinimized())
+                return;
+            if (QWidget *owner = box->parentWidget() ? box->parentWidget()->window() : nullptr; owner && owner->isMinimized())
+                owner->setWindowState(owner->windowState() & ~Qt::WindowMinimized);
+            box->setWindowState(box->windowState() & ~Qt::WindowMinimized);
+            box->raise();
+            box->activateWindow();
+        },
+        Qt::QueuedConnection);
+}
