@@ -17,6 +17,9 @@ public:
 
     Mark mark(CellAddress at) const { return m_marks[at.readingOrder()]; }
     void setMark(CellAddress at, Mark mark);
+    // Every cell as `other` has it; each cell that changes is signalled.
+    void copyMarks(const BoardModel &other);
+    bool sameMarks(const BoardModel &other) const { return m_marks == other.m_marks; }
 
 Q_SIGNALS:
     void markChanged(CellAddress at);
@@ -40,12 +43,24 @@ public:
     void click(CellAddress at);
     // Whether the ship cells form the fleet of the instructions.
     FleetCheck checkFleet() const;
+    // "CONTINUAR": the instructions give way to placing.
+    void closeInstructions();
     // Play starts with a full fleet only; true when it did.
     bool startPlay();
 
+    // A board read back as it was kept: its phase and ship count as they were.
+    void restore(Phase phase, int shipCount);
+    void copyFrom(const OwnBoard &other);
+    bool sameAs(const OwnBoard &other) const;
+
+Q_SIGNALS:
+    void phaseChanged(Phase phase);
+
 private:
+    void setPhase(Phase phase);
+
     int m_shipCount = 0;
-    Phase m_phase = Phase::Placing;
+    Phase m_phase = Phase::Instructions;
 };
 
 // The opponent's board: every marked cell takes the attack mode last chosen.
@@ -56,7 +71,14 @@ public:
     using BoardModel::BoardModel;
 
     AttackMode attackMode() const { return m_attackMode; }
+    void setAttackMode(AttackMode mode);
     void markAttack(CellAddress at, PopupChoice choice);
+
+    void copyFrom(const EnemyBoard &other);
+    bool sameAs(const EnemyBoard &other) const;
+
+Q_SIGNALS:
+    void attackModeChanged(AttackMode mode);
 
 private:
     AttackMode m_attackMode = AttackMode::Negative;

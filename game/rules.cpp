@@ -3,6 +3,8 @@
 
 Mark ownBoardClick(Mark mark, Phase phase, int &shipCount)
 {
+    if (phase == Phase::Instructions)
+        return mark; // the panel covers the board
     if (phase == Phase::Placing) {
         switch (mark) {
         case Mark::Water: ++shipCount; return Mark::Ship;

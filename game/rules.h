@@ -8,8 +8,9 @@
 // The number of ship cells a fleet must have.
 inline constexpr int FleetCells = fleetCellCount();
 
-// The own board is first drawn (Placing), then marked with the opponent's shots (Playing).
-enum class Phase { Placing, Playing };
+// A game opens on the instructions; then the fleet is drawn on the own board
+// (Placing); then the opponent's shots are marked on it (Playing).
+enum class Phase { Instructions, Placing, Playing };
 
 // A click on a cell of the own board. `shipCount` counts Ship cells while
 // placing; it does not change in play.

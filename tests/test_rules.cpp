@@ -105,6 +105,10 @@ private Q_SLOTS:
     {
         OwnBoard board;
         QSignalSpy changed(&board, &BoardModel::markChanged);
+        board.click({0, 0}); // under the instructions nothing is drawn
+        QCOMPARE(board.mark({0, 0}), Mark::Water);
+        QVERIFY(!board.startPlay());
+        board.closeInstructions();
         for (int i = 0; i < FleetCells - 1; ++i)
             board.click(CellAddress::fromReadingOrder(i));
         QCOMPARE(board.shipCount(), FleetCells - 1);

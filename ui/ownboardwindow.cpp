@@ -112,6 +112,7 @@ void OwnBoardWindow::buildInstructions()
     connect(continueButton, &QPushButton::clicked, this, [this] {
         grid()->setEnabled(true);
         m_instructions->hide();
+        m_board->closeInstructions();
     });
 
     // Tab goes round "CONTINUAR", "JUGAR" and the grid.

@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The whole game as a value, without windows: reset, copy, compare, and the
+// one signal that says it changed.
+#include "game/game.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// A game in play with marks on both boards and two ticks.
+void playSome(Game &game)
+{
+    game.reset(4, 1);
+    game.closeInstructions();
+    for (int i = 0; i < FleetCells; ++i)
+        game.ownBoard().click(CellAddress::fromReadingOrder(i * 3));
+    QVERIFY(game.startPlay());
+    game.ownBoard().click({0, 0});  // a hit on the own fleet
+    game.ownBoard().click({0, 1});  // a miss
+    game.enemyBoard().markAttack({4, 4}, PopupChoice::Positive);
+    game.enemyBoard().markAttack({5, 5}, PopupChoice::Cancel);
+    game.setShipSunk(Game::sunkIndex(true, 4), true);
+    game.setShipSunk(Game::sunkIndex(false, 0), true);
+}
+
+} // namespace
+
+class TestGame : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void aNewGameStartsAtTheInstructions()
+    {
+        Game game;
+        QCOMPARE(game.phase(), Phase::Instructions);
+        game.ownBoard().click({2, 2});
+        QCOMPARE(game.ownBoard().mark({2, 2}), Mark::Water);
+        game.closeInstructions();
+        QCOMPARE(game.phase(), Phase::Placing);
+        game.ownBoard().click({2, 2});
+        QCOMPARE(game.ownBoard().mark({2, 2}), Mark::Ship);
+    }
+
+    void resetClearsEverythingButTheNewCountries()
+    {
+        Game game;
+        playSome(game);
+        QSignalSpy phase(&game, &Game::phaseChanged);
+        QSignalSpy sunk(&game, &Game::sunkChanged);
+        game.reset(-1, 7); // no own country chosen: it stays
+        Game expected;
+        expected.setCountries(4, 7);
+        QVERIFY(game == expected);
+        QCOMPARE(phase.size(), 1);
+        QCOMPARE(phase.at(0).at(0).value<Phase>(), Phase::Instructions);
+        QCOMPARE(sunk.size(), 2);
+    }
+
+    void aCopyIsEqualAndIndependent()
+    {
+        Game game;
+        playSome(game);
+        Game copy(game);
+        QVERIFY(copy == game);
+        copy.enemyBoard().markAttack({9, 9}, PopupChoice::Negative);
+        QVERIFY(!(copy == game));
+        game = copy;
+        QVERIFY(copy == game);
+        QCOMPARE(game.enemyBoard().mark({9, 9}), Mark::Miss);
+    }
+
+    // Each kind of change makes the game differ and says so.
+    void everyChangeIsSignalledAndCompared_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::newRow("own cell") << 0;
+        QTest::newRow("enemy cell") << 1;
+        QTest::newRow("attack mode alone") << 2;
+        QTest::newRow("sunk tick") << 3;
+        QTest::newRow("enemy country") << 4;
+        QTest::newRow("phase") << 5;
+    }
+    void everyChangeIsSignalledAndCompared()
+    {
+        QFETCH(int, change);
+        Game game;
+        playSome(game);
+        const Game before(game);
+        QSignalSpy changed(&game, &Game::changed);
+        switch (change) {
+        case 0: game.ownBoard().click({9, 9}); break;
+        case 1: game.enemyBoard().markAttack({9, 9}, PopupChoice::Dismissed); break;
+        case 2: game.enemyBoard().markAttack({5, 5}, PopupChoice::Cancel); // the same mark, the same mode
+                QCOMPARE(changed.size(), 0);
+                game.enemyBoard().setAttackMode(AttackMode::Negative); break;
+        case 3: game.setShipSunk(9, true); break;
+        case 4: game.setCountries(game.ownCountry(), 8); break;
+        case 5: {
+            Game placing;
+            placing.closeInstructions();
+            game = placing;
+            break;
+        }
+        }
+        QVERIFY(changed.size() >= 1);
+        QVERIFY(!(game == before));
+    }
+
+    void assigningAGameRepaintsOnlyTheCellsThatDiffer()
+    {
+        Game game;
+        playSome(game);
+        Game other(game);
+        other.ownBoard().click({9, 9});
+        QSignalSpy cells(&game.ownBoard(), &BoardModel::markChanged);
+        game = other;
+        QCOMPARE(cells.size(), 1);
+        QCOMPARE(cells.at(0).at(0).value<CellAddress>(), (CellAddress{9, 9}));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestGame)
+#include "test_game.moc"
