@@ -68,6 +68,7 @@ private Q_SLOTS:
         QFETCH(int, cells);
         QFETCH(bool, starts);
         OwnBoard board;
+        board.closeInstructions();
         for (int i = 0; i < cells; ++i)
             board.click(CellAddress::fromReadingOrder(i));
         QCOMPARE(board.shipCount(), cells);
