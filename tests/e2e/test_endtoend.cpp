@@ -139,7 +139,8 @@ private:
     QString expectLooks(const BoardOnScreen &board, const QString &name, const Marks &marks) const;
     QString expectAllSea(const BoardOnScreen &board, const QString &name) const;
     QString expectBoard(const QString &title, BoardOnScreen *board) const;
-    QString expectBoardsPlaced() const;
+    QString expectBoardsPlaced();
+    QString boardsPlacedProblem() const;
     QRect frameOf(const BoardOnScreen &board) const;
     QString expectHeader(const BoardOnScreen &board, const QString &name, const QColor &caption,
                          const FlagLook &flag) const;
@@ -251,10 +252,28 @@ QRect EndToEnd::frameOf(const BoardOnScreen &board) const
     return board.ownArea().marginsAdded(m_desktop.frameExtents(board.window()));
 }
 
+// The program places fresh boards once more when the window manager has
+// framed them: their places are read again until they hold, or the time is up.
+QString EndToEnd::expectBoardsPlaced()
+{
+    QString problem;
+    Desktop::waitUntil(
+        [&] {
+            problem = expectBoard(OwnTitle, &m_own);
+            if (problem.isEmpty())
+                problem = expectBoard(EnemyTitle, &m_enemy);
+            if (problem.isEmpty())
+                problem = boardsPlacedProblem();
+            return problem.isEmpty();
+        },
+        LookTimeoutMs);
+    return problem;
+}
+
 // The boards as one unit: at their designed places when the pair fits there;
 // else shifted together onto the screen; on a screen too narrow for the pair,
 // the enemy board's header and grid on the screen and the two apart.
-QString EndToEnd::expectBoardsPlaced() const
+QString EndToEnd::boardsPlacedProblem() const
 {
     const QRect screen(QPoint(), screenSize());
     const QRect own = frameOf(m_own), enemy = frameOf(m_enemy);
