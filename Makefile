@@ -2,6 +2,10 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
+# `make test ONDAMAR_WERROR=ON` (as CI does): any compiler warning fails the
+# build. Unset, the build keeps what it was configured with.
+ONDAMAR_WERROR ?=
+options = $(if $(ONDAMAR_WERROR),-DONDAMAR_WERROR=$(ONDAMAR_WERROR))
 
 .PHONY: all deps configure build run test test-asan bench package clean
 
@@ -17,7 +21,7 @@ deps:
 	@tools/install-deps
 
 configure: deps
-	@$(call cmake_configure,-S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+	@$(call cmake_configure,-S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(options))
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -31,7 +35,7 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-asan: deps
-	@$(call cmake_configure,-S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DONDAMAR_SANITIZE=ON)
+	@$(call cmake_configure,-S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DONDAMAR_SANITIZE=ON $(options))
 	@cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
@@ -42,7 +46,7 @@ package: deps
 
 # Ondamar beside a bare Qt window, in Release; fails when a target is missed.
 bench: deps
-	@$(call cmake_configure,-S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DONDAMAR_BENCH=ON)
+	@$(call cmake_configure,-S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DONDAMAR_BENCH=ON $(options))
 	@cmake --build build-bench -j $(JOBS) --target ondamar_bench
 	./build-bench/bench/ondamar_bench
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/commandline.h"
 
+#include "game/version.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>

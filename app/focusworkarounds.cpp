@@ -4,6 +4,7 @@
 #include "ui/boardwindow.h"
 #include "ui/placement.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QPointer>
 #include <QTimer>
@@ -13,9 +14,16 @@
 namespace {
 
 // Hands the focus back to `to` once the window manager has activated `from`:
-// asked for both at once, xfwm4 carries out the first request last. A loan
-// lasts `waitMs` at most: then `to` is asked for the focus once more, and a
-// later activation of `from` is the player's own.
+// asked for both at once, xfwm4 carries out the first request last. The
+// window manager may also drop the hand-back: on a busy machine the request
+// can reach it before it has settled the focus change to `from`, and then
+// the server ignores it as older than that change. So the loan asks again
+// every RetryMs until `to` is active after it asked, and ends then. `to` may
+// also be activated between the lending and the first ask (a request of its
+// own still on its way): that is no answer, and the ask still goes out, as a
+// later activation of `from` could otherwise win. A loan lasts `waitMs` at
+// most: then `to` is asked for the focus once more, and a later activation
+// of `from` is the player's own.
 class FocusLoan : public QObject
 {
 public:
@@ -23,26 +31,53 @@ public:
     {
         setObjectName(QStringLiteral("focusLoan"));
         from->installEventFilter(this);
-        // The timer is the loan's own, so it dies with it: play stays free
-        // of wake-ups.
+        if (to)
+            to->installEventFilter(this);
+        // The timers are the loan's own, so they die with it: play stays
+        // free of wake-ups.
         m_expiry.setSingleShot(true);
-        connect(&m_expiry, &QTimer::timeout, this, &FocusLoan::handBack);
+        connect(&m_expiry, &QTimer::timeout, this, &FocusLoan::expire);
         m_expiry.start(waitMs);
+        m_retry.setInterval(RetryMs);
+        connect(&m_retry, &QTimer::timeout, this, &FocusLoan::askBack);
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == parent() && event->type() == QEvent::WindowActivate)
-            QMetaObject::invokeMethod(this, &FocusLoan::handBack, Qt::QueuedConnection);
+        if (event->type() != QEvent::WindowActivate || m_ended)
+            return false;
+        if (watched == parent()) {
+            QMetaObject::invokeMethod(this, &FocusLoan::askBack, Qt::QueuedConnection);
+        } else if (watched == m_to && m_asked) {
+            end(); // back where it belongs
+        }
         return false;
     }
 
 private:
-    void handBack()
+    static constexpr int RetryMs = 250;
+
+    void askBack()
     {
         if (m_ended)
             return;
+        if (!m_to) {
+            end();
+            return;
+        }
+        if (m_asked && QApplication::activeWindow() == m_to) {
+            end();
+            return;
+        }
+        m_asked = true;
+        m_to->activateWindow();
+        if (!m_retry.isActive())
+            m_retry.start();
+    }
+
+    void expire()
+    {
         if (m_to)
             m_to->activateWindow();
         end();
@@ -52,12 +87,17 @@ private:
     {
         m_ended = true;
         m_expiry.stop();
+        m_retry.stop();
         parent()->removeEventFilter(this);
+        if (m_to)
+            m_to->removeEventFilter(this);
         deleteLater();
     }
 
     QPointer<QWidget> m_to;
     QTimer m_expiry;
+    QTimer m_retry;
+    bool m_asked = false;
     bool m_ended = false;
 };
 

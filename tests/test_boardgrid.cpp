@@ -14,18 +14,7 @@
 class TestBoardGrid : public QObject
 {
     Q_OBJECT
-    // A grid placed in a window-sized parent as on a board.
-    struct Fixture {
-        QWidget window;
-        BoardGrid *grid = new BoardGrid(&window);
-        Fixture()
-        {
-            window.resize(353, 433);
-            window.show();
-        }
-        // A cell's rectangle in window (client area) pixels.
-        QRect inWindow(CellAddress at) const { return BoardGrid::cellRect(at).translated(grid->pos()); }
-    };
+    using Fixture = GridWindow;
 
 private Q_SLOTS:
     void cornersLieWhereTheLayoutPutsThem_data()
@@ -60,15 +49,27 @@ private Q_SLOTS:
         QCOMPARE(CellAddress({3, 9}).readingOrder(), 39);
     }
 
+    // Each look fills its cell in its own colour and keeps the black outline.
+    void looksKeepTheirBlackOutline_data()
+    {
+        QTest::addColumn<int>("look");
+        QTest::addColumn<QColor>("fill");
+        QTest::newRow("ship, dark grey") << int(Mark::Ship) << QColor(64, 64, 64);
+        QTest::newRow("miss, white") << int(Mark::Miss) << QColor(255, 255, 255);
+        QTest::newRow("hit, red") << int(Mark::Hit) << QColor(255, 0, 0);
+    }
     void looksKeepTheirBlackOutline()
     {
+        QFETCH(int, look);
+        QFETCH(QColor, fill);
         Fixture f;
-        for (Mark look : {Mark::Ship, Mark::Miss, Mark::Hit})
-            f.grid->model()->setMark({2, 2}, look);
-        f.grid->model()->setMark({2, 2}, Mark::Hit);
+        // Each look replaces the last one painted there.
+        for (Mark other : {Mark::Ship, Mark::Miss, Mark::Hit})
+            f.grid->model()->setMark({2, 2}, other);
+        f.grid->model()->setMark({2, 2}, Mark(look));
         const QImage image = f.grid->grab().toImage();
         const QRect r = BoardGrid::cellRect({2, 2});
-        QCOMPARE(QColor(image.pixel(r.center())), BoardGrid::fillColour(Mark::Hit));
+        QCOMPARE(QColor(image.pixel(r.center())), fill);
         for (QPoint edge : {QPoint(r.left(), r.center().y()), QPoint(r.right(), r.center().y()),
                             QPoint(r.center().x(), r.top()), QPoint(r.center().x(), r.bottom())})
             QCOMPARE(QColor(image.pixel(edge)), QColor(Qt::black));

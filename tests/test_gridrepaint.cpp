@@ -14,16 +14,12 @@ class TestGridRepaint : public QObject
 {
     Q_OBJECT
 
-    struct Fixture {
-        QWidget window;
-        BoardGrid *grid = new BoardGrid(&window);
+    struct Fixture : GridWindow {
         Fixture()
         {
-            window.resize(353, 433);
             grid->model()->setMark({4, 4}, Mark::Ship);
             grid->model()->setMark({0, 0}, Mark::Hit);
             grid->model()->setMark({9, 9}, Mark::Miss);
-            window.show();
         }
         // The grid's `area` drawn in place on a transparent image of the whole grid.
         QImage render(const QRect &area, qreal ratio) const

@@ -57,16 +57,10 @@ protected:
 };
 
 // Runs `act` on the About box once it is the active modal window.
-void whenAboutBoxShown(const std::function<void(AboutBox *)> &act, int triesLeft = 300)
+void whenAboutBoxShown(const std::function<void(AboutBox *)> &act)
 {
-    QTimer::singleShot(10, qApp, [=] {
-        if (auto *box = qobject_cast<AboutBox *>(QApplication::activeModalWidget()); box && box->isVisible()) {
-            act(box);
-            return;
-        }
-        if (triesLeft > 0)
-            whenAboutBoxShown(act, triesLeft - 1);
-    });
+    whenShown([] { return qobject_cast<AboutBox *>(QApplication::activeModalWidget()); },
+              [act](QWidget *box) { act(static_cast<AboutBox *>(box)); });
 }
 
 const QString NoNetworkText = QStringLiteral("Se requiere una conexión a Internet, intente más tarde.");
@@ -260,9 +254,12 @@ private Q_SLOTS:
         QVERIFY(help.opened.isEmpty());
     }
 
+    // Two lines: the vendor, then the program's name and version (major.minor).
     void aboutText()
     {
-        QCOMPARE(AboutBox::text(), QStringLiteral("Brisalta's Programs\nOndamar: Versión " EXPECTED_ABOUT_VERSION));
+        QCOMPARE(AboutBox::text().split(QRegularExpression(QStringLiteral("\\r?\\n"))),
+                 QStringList({QStringLiteral("Brisalta's Programs"),
+                              QStringLiteral("Ondamar: Versión " EXPECTED_ABOUT_VERSION)}));
     }
 
     // The box is modal over the own board, shows the title, the icon and the

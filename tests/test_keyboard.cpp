@@ -46,16 +46,13 @@ void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 }
 
 // Answers the next pop-up menu with keys, as the player does.
-void answerPopupWithKeys(const QList<Qt::Key> &keys, int triesLeft = 300)
+void answerPopupWithKeys(const QList<Qt::Key> &keys)
 {
-    QTimer::singleShot(10, qApp, [=] {
-        if (QWidget *menu = QApplication::activePopupWidget(); menu && menu->isVisible()) {
-            for (Qt::Key k : keys)
-                QTest::keyClick(menu, k);
-        } else if (triesLeft > 0) {
-            answerPopupWithKeys(keys, triesLeft - 1);
-        }
-    });
+    whenShown([] { return QApplication::activePopupWidget(); },
+              [keys](QWidget *menu) {
+                  for (Qt::Key k : keys)
+                      QTest::keyClick(menu, k);
+              });
 }
 
 // The accessibility events the program sends, with the name of what they
@@ -107,13 +104,9 @@ class TestKeyboard : public QObject
     };
 
     // A grid alone in a window, with the focus.
-    struct LoneGrid {
-        QWidget window;
-        BoardGrid *grid = new BoardGrid(&window);
+    struct LoneGrid : GridWindow {
         LoneGrid()
         {
-            window.resize(353, 433);
-            window.show();
             QApplication::setActiveWindow(&window);
             grid->setFocus(Qt::TabFocusReason);
         }

@@ -132,6 +132,15 @@ private Q_SLOTS:
         for (CellAddress at : {CellAddress{0, 4}, {0, 5}, {1, 4}, {1, 5}, {2, 4}, {2, 5}, {3, 4}})
             clickCell(f.board->grid(), at);
         QVERIFY(f.jugar()->isEnabled());
+        // "JUGAR" asks first; played anyway, the game starts with these cells.
+        auto seen = answerNextMessage(QMessageBox::Yes);
+        QTest::mouseClick(f.jugar(), Qt::LeftButton);
+        QVERIFY(answered(seen));
+        QVERIFY(f.board->playing());
+        QVERIFY(!f.jugar()->isEnabled());
+        auto *enemy = f.flow.existing<EnemyBoardWindow>(WindowId::EnemyBoard);
+        QVERIFY(enemy && enemy->isEnabled());
+        QCOMPARE(f.board->grid()->mark({9, 9}), Mark::Ship);
     }
 
     void playMarksShotsAndJugarComesBack()

@@ -50,10 +50,31 @@ private Q_SLOTS:
         }
     }
 
-    void jugarOnlyAtAFullFleet()
+    // "JUGAR" starts play at exactly the seventeen ship cells of the fleet
+    // (5 + 4 + 3 + 3 + 2), never at one more or one less.
+    void playStartsAtSeventeenShipCellsOnly_data()
     {
-        for (int cells = 0; cells <= 100; ++cells)
-            QCOMPARE(fleetComplete(cells), cells == 17);
+        QTest::addColumn<int>("cells");
+        QTest::addColumn<bool>("starts");
+        QTest::newRow("none") << 0 << false;
+        QTest::newRow("one") << 1 << false;
+        QTest::newRow("16") << 16 << false;
+        QTest::newRow("17") << 17 << true;
+        QTest::newRow("18") << 18 << false;
+        QTest::newRow("all 100") << 100 << false;
+    }
+    void playStartsAtSeventeenShipCellsOnly()
+    {
+        QFETCH(int, cells);
+        QFETCH(bool, starts);
+        OwnBoard board;
+        board.closeInstructions();
+        for (int i = 0; i < cells; ++i)
+            board.click(CellAddress::fromReadingOrder(i));
+        QCOMPARE(board.shipCount(), cells);
+        QCOMPARE(board.fleetComplete(), starts);
+        QCOMPARE(board.startPlay(), starts);
+        QCOMPARE(board.phase(), starts ? Phase::Playing : Phase::Placing);
     }
 
     void popupChoices_data()

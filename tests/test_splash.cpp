@@ -45,17 +45,26 @@ private Q_SLOTS:
         QVERIFY(!a.tickBars()); // tick 41 stops the bars
     }
 
-    void crossingIsSetOnTicks35And36Only()
+    // The bars meet on tick 35: from then on the crossing shows over both and
+    // both bars are blue; on tick 34 each bar still shows its own colour.
+    void crossingShowsFromTick35()
     {
-        SplashAnimation a;
-        QList<int> crossingTicks;
-        for (int k = 1; k <= 40; ++k) {
-            a.crossing = QRect(960, 3240, 15, 495); // undo, to see which ticks set it
-            a.tickBars();
-            if (a.crossing != QRect(960, 3240, 15, 495))
-                crossingTicks << k;
-        }
-        QCOMPARE(crossingTicks, QList<int>({35, 36}));
+        GameRun g;
+        auto *splash = static_cast<SplashWindow *>(g.flow.show(WindowId::Splash));
+        splash->fadeTimer()->stop();
+        splash->barsTimer()->stop();
+        const auto at = [&](int x, int y) { return QColor(splash->grab().toImage().pixel(Twips::px(x), Twips::px(y))); };
+        for (int i = 0; i < 34; ++i)
+            splash->barsTick();
+        QCOMPARE(at(700, 3500), QColor(64, 64, 64)); // the vertical bar, grey, where the crossing will be
+        QCOMPARE(at(3000, 3500), QColor(0, 192, 192)); // the horizontal bar, cyan
+        splash->barsTick();
+        QCOMPARE(at(700, 3500), QColor(0, 0, 192));
+        QCOMPARE(at(3000, 3500), QColor(0, 0, 255));
+        for (int i = 0; i < 5; ++i)
+            splash->barsTick();
+        QCOMPARE(at(700, 3500), QColor(0, 0, 192));
+        QCOMPARE(at(700, 300), QColor(0, 0, 255));
     }
 
     void finalPicture()

@@ -37,13 +37,15 @@ private Q_SLOTS:
         QCOMPARE(t->findChild<QLabel *>("Label1")->text(), QStringLiteral("-MI FLOTACION-"));
         QCOMPARE(t->findChild<QLabel *>("Label2")->text(), QStringLiteral("-SU FLOTACION-"));
         const QStringList captions{"(5) Portaaviones", "(4) Acorazado", "(3) Submarino", "(3) Submarino", "(2) Destructor"};
+        // One row for each ship, the same in both fleets' panels.
+        const QList<int> rowTops{120, 480, 840, 1200, 1560};
         QWidget *previous = nullptr;
         for (int ship = 0; ship < 10; ++ship) {
             QCheckBox *box = t->checkBox(ship);
             QCOMPARE(box->objectName(), QStringLiteral("Check%1").arg(ship + 1));
             QCOMPARE(box->text(), captions[ship % 5]);
             QCOMPARE(box->parentWidget()->objectName(), ship < 5 ? QStringLiteral("Frame1") : QStringLiteral("Frame2"));
-            QCOMPARE(box->geometry(), Twips::rect(120, 120 + 360 * (ship % 5), 1935, 255));
+            QCOMPARE(box->geometry(), Twips::rect(120, rowTops[ship % 5], 1935, 255));
             QVERIFY(!box->isChecked());
             if (previous)
                 QCOMPARE(previous->nextInFocusChain(), box);

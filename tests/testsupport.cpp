@@ -2,6 +2,8 @@
 #include "testsupport.h"
 
 #include "game/fleet.h"
+#include "ui/boardlayout.h"
+#include "ui/twips.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -16,6 +18,12 @@ GameRun::GameRun()
 {
     QObject::connect(&flow, &GameFlow::windowCreated, &flow,
                      [this](WindowId id) { created << id; });
+}
+
+GridWindow::GridWindow()
+{
+    window.resize(Twips::rect(BoardLayout::Client).size());
+    window.show();
 }
 
 BothBoards::BothBoards(int ownCountry, int enemyCountry)
@@ -58,9 +66,8 @@ void clickCell(BoardGrid *grid, CellAddress at, Qt::MouseButton button)
 
 namespace {
 
-// Runs `act` on the first widget `find` returns, polling until it appears.
-void whenShown(const std::function<QWidget *()> &find, const std::function<void(QWidget *)> &act,
-               int triesLeft = 300, const std::function<bool()> &cancelled = {})
+void pollUntilShown(const std::function<QWidget *()> &find, const std::function<void(QWidget *)> &act,
+                    const std::function<bool()> &cancelled, int triesLeft)
 {
     QTimer::singleShot(10, qApp, [=] {
         if (cancelled && cancelled())
@@ -70,11 +77,17 @@ void whenShown(const std::function<QWidget *()> &find, const std::function<void(
             return;
         }
         if (triesLeft > 0)
-            whenShown(find, act, triesLeft - 1, cancelled);
+            pollUntilShown(find, act, cancelled, triesLeft - 1);
     });
 }
 
 } // namespace
+
+void whenShown(const std::function<QWidget *()> &find, const std::function<void(QWidget *)> &act,
+               const std::function<bool()> &cancelled)
+{
+    pollUntilShown(find, act, cancelled, 300);
+}
 
 std::shared_ptr<MessageSeen> answerNextMessage(QMessageBox::StandardButton answer)
 {
@@ -104,7 +117,7 @@ std::shared_ptr<MessageSeen> answerNextMessage(QMessageBox::StandardButton answe
                       box->reject();
                   seen->answered = true;
               },
-              300, [watch] { return watch.expired(); });
+              [watch] { return watch.expired(); });
     return seen;
 }
 

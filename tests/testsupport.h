@@ -69,6 +69,16 @@ struct BothBoards : GameRun {
     void startPlay();
 };
 
+// A grid alone in a window of a board's client size, shown, as a board holds it.
+struct GridWindow {
+    QWidget window;
+    BoardGrid *grid = new BoardGrid(&window);
+
+    GridWindow();
+    // A cell's rectangle in the window's (client area's) pixels.
+    QRect inWindow(CellAddress at) const { return BoardGrid::cellRect(at).translated(grid->pos()); }
+};
+
 // The fleet the tests draw: ships of 5, 4, 3, 3 and 2 cells on rows A, C, E,
 // G and I, each from column 1.
 QList<CellAddress> fleetCells();
@@ -99,6 +109,13 @@ bool answered(const std::shared_ptr<MessageSeen> &seen, int ms = 3000);
 // dismisses the menu with Esc when `item` is empty. `seenItems` receives the
 // menu's items (separators as "-") when given.
 void chooseNextPopup(const QString &item, QStringList *seenItems = nullptr, QPoint *shownAt = nullptr);
+
+// Runs `act` once on what `find` returns, as soon as it is shown: polls
+// every 10 ms for about three seconds, and gives up early once `cancelled`
+// holds. For the windows the program opens with a nested event loop, where
+// the test must act from within that loop.
+void whenShown(const std::function<QWidget *()> &find, const std::function<void(QWidget *)> &act,
+               const std::function<bool()> &cancelled = {});
 
 // Processes events until `done` holds or the time runs out.
 bool waitFor(const std::function<bool()> &done, int ms = 3000);

@@ -3,6 +3,7 @@
 
 #include "ui/messages.h"
 #include "ui/fixedsizewindow.h"
+#include "game/version.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

@@ -8,6 +8,7 @@
 #include "ui/twips.h"
 #include "boardonscreen.h"
 #include "desktop.h"
+#include "gameonscreen.h"
 #include "menulook.h"
 #include "e2erun.h"
 #include "xsession.h"
@@ -25,6 +26,8 @@
 #include <csignal>
 #include <cstdio>
 #include <sys/prctl.h>
+
+using namespace GameOnScreen;
 
 namespace {
 
@@ -49,7 +52,7 @@ XSession::WindowManager windowManager()
 
 QPoint designedPoint(QPoint twips)
 {
-    return Twips::point(twips.x(), twips.y()) * scale();
+    return scaled(twips, scale());
 }
 
 QRect keptOnScreen(QRect r)
@@ -61,21 +64,6 @@ QRect keptOnScreen(QRect r)
     r.moveTop(std::max(r.top(), 0));
     return r;
 }
-
-QString where(const QRect &r)
-{
-    return QStringLiteral("%1x%2 at (%3,%4)").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
-}
-
-const QString CountryTitle = QStringLiteral("ONDAMAR");
-const QString OwnTitle = QStringLiteral("MI FLOTACIÓN");
-const QString EnemyTitle = QStringLiteral("SU FLOTACIÓN");
-const QString TrackerTitle = QStringLiteral("BARCOS Y NAVES");
-const QString MessageTitle = QStringLiteral("Ondamar");
-const QString AboutTitle = QStringLiteral("Acerca de Ondamar");
-
-const QColor OwnCaption(0, 192, 192);
-const QColor EnemyCaption(0, 128, 128);
 
 constexpr int LookTimeoutMs = 5000;
 // How long nothing must happen for a click that should do nothing.
@@ -109,11 +97,9 @@ const QList<Cell> Fleet{
     {9, 8}, {9, 9},                          // Destructor, J8-J9
 };
 
-// Check box n (1 to 10) of the tracker, its box without its caption.
 QRect trackerBoxRect(int n)
 {
-    const QRect box = Twips::rect(TrackerLayout::tickSquare((n - 1) / 5, (n - 1) % 5));
-    return QRect(box.topLeft() * scale(), box.size() * scale());
+    return GameOnScreen::trackerBoxRect(n, scale());
 }
 
 QImage trackerBox(const QImage &shot, const QRect &trackerArea, int n)
@@ -131,13 +117,8 @@ QString expectLight(const QImage &shot, QPoint at, const QString &what)
     return QStringLiteral("%1 is %2 at (%3,%4), expected light").arg(what, describe(p)).arg(at.x()).arg(at.y());
 }
 
-#define CHECK(problem)                                                                                                 \
-    do {                                                                                                               \
-        const QString problem_ = (problem);                                                                            \
-        QVERIFY2(problem_.isEmpty(), qPrintable(problem_));                                                            \
-    } while (false)
-
 } // namespace
+
 
 class EndToEnd : public QObject
 {
@@ -178,7 +159,8 @@ private:
     QString expectLooks(const BoardOnScreen &board, const QString &name, const Marks &marks) const;
     QString expectAllSea(const BoardOnScreen &board, const QString &name) const;
     QString expectBoard(const QString &title, BoardOnScreen *board) const;
-    QString expectBoardsPlaced() const;
+    QString expectBoardsPlaced();
+    QString boardsPlacedProblem() const;
     QRect frameOf(const BoardOnScreen &board) const;
     QString expectHeader(const BoardOnScreen &board, const QString &name, const QColor &caption,
                          const FlagLook &flag) const;
@@ -314,15 +296,32 @@ QRect EndToEnd::frameOf(const BoardOnScreen &board) const
     return board.ownArea().marginsAdded(m_desktop.frameExtents(board.window()));
 }
 
+// The program places fresh boards once more when the window manager has
+// framed them: their places are read again until they hold, or the time is up.
+QString EndToEnd::expectBoardsPlaced()
+{
+    QString problem;
+    Desktop::waitUntil(
+        [&] {
+            problem = expectBoard(OwnTitle, &m_own);
+            if (problem.isEmpty())
+                problem = expectBoard(EnemyTitle, &m_enemy);
+            if (problem.isEmpty())
+                problem = boardsPlacedProblem();
+            return problem.isEmpty();
+        },
+        LookTimeoutMs);
+    return problem;
+}
+
 // The boards as one unit: at their designed places when the pair fits there;
 // else shifted together onto the screen; on a screen too narrow for the pair,
 // the enemy board's header and grid on the screen and the two apart.
-QString EndToEnd::expectBoardsPlaced() const
+QString EndToEnd::boardsPlacedProblem() const
 {
     const QRect screen(QPoint(), screenSize());
     const QRect own = frameOf(m_own), enemy = frameOf(m_enemy);
-    const QPoint ownDesigned = designedPoint(BoardLayout::OwnBoardPlace),
-                 enemyDesigned = designedPoint(BoardLayout::EnemyBoardPlace);
+    const QPoint ownDesigned = designedPoint(OwnBoardPlace), enemyDesigned = designedPoint(EnemyBoardPlace);
     const QPoint ownOffset = m_own.clientArea().topLeft() - own.topLeft();
     const QRect designedPair = QRect(ownDesigned - ownOffset, own.size()).united(QRect(enemyDesigned - ownOffset, enemy.size()));
     const QString boards = QStringLiteral("own board %1, enemy board %2 on %3x%4")
@@ -393,7 +392,7 @@ QString EndToEnd::expectHeader(const BoardOnScreen &board, const QString &name, 
 QString EndToEnd::expectCentred(XWindow window, QSize twips, const QString &name) const
 {
     const QRect client = m_desktop.clientRect(window);
-    const QSize size = Twips::size(twips.width(), twips.height()) * scale();
+    const QSize size = scaled(twips, scale());
     if (client.size() != size)
         return QStringLiteral("%1: client area %2x%3, expected %4x%5")
             .arg(name).arg(client.width()).arg(client.height()).arg(size.width()).arg(size.height());
@@ -439,13 +438,8 @@ QString EndToEnd::expectBlackLattice(const BoardOnScreen &board, const QString &
 {
     const QImage shot = m_desktop.screenshot();
     for (const Cell &cell : {Cell{0, 1}, Cell{4, 6}, Cell{9, 10}}) {
-        const QRect r = board.cell(cell.first, cell.second);
-        for (const QPoint at : {QPoint(r.center().x(), r.top()), QPoint(r.left(), r.center().y()),
-                                QPoint(r.center().x(), r.bottom()), QPoint(r.right(), r.center().y())}) {
-            if (!sameColour(shot.pixel(at), Qt::black, 40))
-                return QStringLiteral("%1: the line round cell %2 shows %3 at (%4,%5), expected black")
-                    .arg(name, cellName(cell), describe(shot.pixel(at))).arg(at.x()).arg(at.y());
-        }
+        if (const QString problem = expectBlackOutline(shot, board.cell(cell.first, cell.second)); !problem.isEmpty())
+            return QStringLiteral("%1, cell %2: %3").arg(name, cellName(cell), problem);
     }
     // Column 1's number and row A's letter, each between its lines.
     const QRect a1 = board.cell(0, 1), grid = board.grid();
@@ -600,9 +594,7 @@ QString EndToEnd::openTracker(const BoardOnScreen &from, XWindow *tracker) const
     // Over the enemy board, as designed, shifted just onto the screen.
     const QRect client = m_desktop.clientRect(*window);
     const QMargins frame = m_desktop.frameExtents(*window);
-    const QRect designed(m_enemy.clientArea().topLeft()
-                             + designedPoint(BoardLayout::TrackerPlace - BoardLayout::EnemyBoardPlace),
-                         Twips::rect(TrackerLayout::Client).size() * scale());
+    const QRect designed(m_enemy.clientArea().topLeft() + designedPoint(TrackerOverEnemy), scaled(TrackerSize, scale()));
     const QRect wanted = keptOnScreen(designed.marginsAdded(frame)).marginsRemoved(frame);
     const QPoint off = client.topLeft() - wanted.topLeft();
     // Shifted onto the screen, the program sees the frame in whole pixels of the layout.
@@ -680,7 +672,7 @@ void EndToEnd::splashIsCentredAndBorderless()
              "the program showed no window");
     QCOMPARE(windows.size(), 1);
     const XWindow splash = windows.first();
-    CHECK(expectCentred(splash, QSize(7815, 4455), QStringLiteral("splash")));
+    CHECK(expectCentred(splash, SplashSize, QStringLiteral("splash")));
     QVERIFY2(m_desktop.frameExtents(splash).isNull(), "the window manager put a frame round the splash");
     // White, with a black outline along its edge.
     const QRect client = m_desktop.clientRect(splash);
@@ -702,13 +694,12 @@ void EndToEnd::countriesAreChosenWithTheKeyboard()
 {
     const auto country = m_desktop.find(CountryTitle);
     QVERIFY(country);
-    CHECK(expectCentred(*country, QSize(4230, 3510), QStringLiteral("country window")));
+    CHECK(expectCentred(*country, CountrySize, QStringLiteral("country window")));
     QVERIFY2(m_desktop.frameExtents(*country).top() > 0, "the country window has no title bar");
     QVERIFY2(m_desktop.waitUntilActive(*country), "the country window does not have the focus");
     // "¡JUGAR!" in black on its green face, clear of the focus frame.
-    const QRect playButton = Twips::rect(120, 2880, 3975, 375);
-    const QRect playText = QRect(playButton.topLeft() * scale(), playButton.size() * scale())
-                               .translated(m_desktop.clientRect(*country).topLeft()).adjusted(6, 6, -6, -6);
+    const QRect playText =
+        scaled(CountryPlayButton, scale()).translated(m_desktop.clientRect(*country).topLeft()).adjusted(6, 6, -6, -6);
     const QImage countryShot = m_desktop.screenshot();
     const int dark = darkPixels(countryShot, playText);
     QVERIFY2(dark > 20, qPrintable(QStringLiteral("\"¡JUGAR!\" shows %1 black pixels, expected black text").arg(dark)));
@@ -964,7 +955,7 @@ void EndToEnd::volverAJugarStartsAFreshGame()
     m_desktop.click(m_enemy.gameButton().center());
     const auto country = m_desktop.waitFor(CountryTitle, 5000);
     QVERIFY2(country, "\"VOLVER A JUGAR\" did not show the country window");
-    CHECK(expectCentred(*country, QSize(4230, 3510), QStringLiteral("country window")));
+    CHECK(expectCentred(*country, CountrySize, QStringLiteral("country window")));
     QVERIFY2(m_desktop.waitUntilActive(*country), "the country window does not have the focus");
 
     // Minimised, "VOLVER A JUGAR" brings it back; so does "Flota" the tracker.

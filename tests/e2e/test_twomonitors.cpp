@@ -8,9 +8,9 @@
 //
 // Usage: test_twomonitors PROGRAM [Qt Test options]
 #include "ui/boardlayout.h"
-#include "ui/twips.h"
 #include "boardonscreen.h"
 #include "desktop.h"
+#include "gameonscreen.h"
 #include "e2erun.h"
 #include "xsession.h"
 
@@ -22,6 +22,8 @@
 #include <cstdio>
 #include <sys/prctl.h>
 
+using namespace GameOnScreen;
+
 namespace {
 
 const QRect LeftMonitor(0, 0, 1368, 768);
@@ -30,37 +32,7 @@ const QRect RightMonitor(1368, 0, 1920, 1080);
 constexpr int LeftScale = 1;
 constexpr int RightScale = 2;
 
-const QString CountryTitle = QStringLiteral("ONDAMAR");
-const QString OwnTitle = QStringLiteral("MI FLOTACIÓN");
-const QString EnemyTitle = QStringLiteral("SU FLOTACIÓN");
-const QString TrackerTitle = QStringLiteral("BARCOS Y NAVES");
-const QString MessageTitle = QStringLiteral("Ondamar");
-
-const QColor OwnCaption(0, 192, 192);
-
 constexpr int SettleMs = 5000;
-
-QString where(const QRect &r)
-{
-    return QStringLiteral("%1x%2 at (%3,%4)").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
-}
-
-QString sizeName(const QSize &s)
-{
-    return QStringLiteral("%1x%2").arg(s.width()).arg(s.height());
-}
-
-QRect scaled(const QRect &twips, int scale)
-{
-    const QRect r = Twips::rect(twips.x(), twips.y(), twips.width(), twips.height());
-    return QRect(r.topLeft() * scale, r.size() * scale);
-}
-
-#define CHECK(problem)                                                                                                 \
-    do {                                                                                                               \
-        const QString problem_ = (problem);                                                                            \
-        QVERIFY2(problem_.isEmpty(), qPrintable(problem_));                                                            \
-    } while (false)
 
 } // namespace
 
@@ -150,12 +122,8 @@ QString TwoMonitors::expectBoardDrawn(XWindow window, int scale) const
                                   .arg(describe(shot.pixel(at))).arg(at.x()).arg(at.y());
             }
             for (const QRect &r : {board.cell(0, 1), board.cell(9, 10)}) {
-                for (const QPoint at : {QPoint(r.center().x(), r.top()), QPoint(r.left(), r.center().y()),
-                                        QPoint(r.center().x(), r.bottom()), QPoint(r.right(), r.center().y())}) {
-                    if (!sameColour(shot.pixel(at), Qt::black, 40))
-                        problem = QStringLiteral("grid line %1 at (%2,%3), expected black")
-                                      .arg(describe(shot.pixel(at))).arg(at.x()).arg(at.y());
-                }
+                if (const QString outline = expectBlackOutline(shot, r); !outline.isEmpty())
+                    problem = outline;
             }
             return problem.isEmpty();
         },
@@ -163,16 +131,11 @@ QString TwoMonitors::expectBoardDrawn(XWindow window, int scale) const
     return problem.isEmpty() ? problem : QStringLiteral("own board at scale %1: %2").arg(scale).arg(problem);
 }
 
-// The tracker's ten check boxes, one row for each ship in its fleet's panel
-// (at 120 or 2400, 480), drawn at the scale of its monitor: each box white
-// inside, and the boxes of a panel alike.
+// The tracker's ten check boxes drawn at the scale of its monitor: each box
+// white inside, and the boxes of a panel alike.
 QString TwoMonitors::expectTrackerDrawn(XWindow window, int scale) const
 {
-    const auto boxRect = [&](int n) {
-        const int panelLeft = n <= 5 ? 120 : 2400;
-        return scaled(QRect(panelLeft + 120, 480 + 120 + 360 * ((n - 1) % 5), 225, 255), scale)
-            .translated(m_desktop.clientRect(window).topLeft());
-    };
+    const auto boxRect = [&](int n) { return trackerBoxRect(n, scale).translated(m_desktop.clientRect(window).topLeft()); };
     QString problem;
     Desktop::waitUntil(
         [&] {
@@ -199,13 +162,13 @@ void TwoMonitors::countryWindowOpensOnThePrimaryMonitor()
     const auto country = m_desktop.waitFor(CountryTitle, 15000);
     QVERIFY2(country, "the country window did not appear");
     const QRect client = m_desktop.clientRect(*country);
-    const QSize size = Twips::size(4230, 3510) * RightScale;
+    const QSize size = scaled(CountrySize, RightScale);
     const QPoint centred = RightMonitor.center() - QPoint(size.width(), size.height()) / 2;
     QVERIFY2(client.size() == size && (client.topLeft() - centred).manhattanLength() <= 2,
              qPrintable(QStringLiteral("the country window is %1, expected %2 centred on the primary monitor (%3)")
                             .arg(where(client), sizeName(size), where(RightMonitor))));
     // "¡JUGAR!" in black, all of it drawn at the monitor's scale.
-    const QRect playText = scaled(QRect(120, 2880, 3975, 375), RightScale).translated(client.topLeft()).adjusted(6, 6, -6, -6);
+    const QRect playText = scaled(CountryPlayButton, RightScale).translated(client.topLeft()).adjusted(6, 6, -6, -6);
     int dark = 0;
     QVERIFY2(Desktop::waitUntil([&] { return (dark = darkPixels(m_desktop.screenshot(), playText)) > 20; }, SettleMs),
              qPrintable(QStringLiteral("\"¡JUGAR!\" shows %1 black pixels, expected black text").arg(dark)));
@@ -294,7 +257,7 @@ void TwoMonitors::movedWindowTakesTheMonitorsScale()
     const bool isBoard = title == OwnTitle;
     const XWindow window = isBoard ? m_desktop.find(OwnTitle).value_or(0) : m_tracker;
     QVERIFY2(window, "the own board is gone");
-    const QSize size = (isBoard ? m_ownSize : Twips::rect(TrackerLayout::Client).size()) * scale;
+    const QSize size = isBoard ? m_ownSize * scale : scaled(TrackerSize, scale);
 
     m_desktop.moveWindow(window, to);
     const QRect monitor = LeftMonitor.contains(to) ? LeftMonitor : RightMonitor;
@@ -344,7 +307,7 @@ void TwoMonitors::newGameFollowsTheCountryWindowToItsMonitor()
     const auto country = m_desktop.waitFor(CountryTitle, 5000);
     QVERIFY2(country, "\"VOLVER A JUGAR\" did not show the country window");
     m_desktop.moveWindow(*country, LeftMonitor.topLeft() + QPoint(100, 50));
-    const QSize size = Twips::size(4230, 3510) * LeftScale;
+    const QSize size = scaled(CountrySize, LeftScale);
     QVERIFY2(Desktop::waitUntil([&] { return m_desktop.clientRect(*country).size() == size; }, SettleMs),
              qPrintable(QStringLiteral("the country window moved to 100 % is %1, expected %2")
                             .arg(where(m_desktop.clientRect(*country)), sizeName(size))));

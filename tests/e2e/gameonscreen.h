@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// What the end-to-end tests look for on the screen, whatever the desk: the
+// windows' titles, where the program puts things (in twips, scaled by Qt's
+// scale factor to device pixels), the colours of a board's header, and the
+// checks the tests share. A check returns what is wrong, or nothing.
+#include "boardonscreen.h"
+#include "ui/boardlayout.h"
+#include "ui/twips.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QTest>
+
+// Fails the test step with the check's own words.
+#define CHECK(problem)                                                                                                 \
+    do {                                                                                                               \
+        const QString problem_ = (problem);                                                                            \
+        QVERIFY2(problem_.isEmpty(), qPrintable(problem_));                                                            \
+    } while (false)
+
+namespace GameOnScreen {
+
+const QString CountryTitle = QStringLiteral("ONDAMAR");
+const QString OwnTitle = QStringLiteral("MI FLOTACIÓN");
+const QString EnemyTitle = QStringLiteral("SU FLOTACIÓN");
+const QString TrackerTitle = QStringLiteral("BARCOS Y NAVES");
+const QString MessageTitle = QStringLiteral("Ondamar");
+const QString AboutTitle = QStringLiteral("Acerca de Ondamar");
+
+// The caption's background on each board.
+const QColor OwnCaption(0, 192, 192);
+const QColor EnemyCaption(0, 128, 128);
+
+// Client areas and places, in twips.
+constexpr QSize SplashSize{7815, 4455};
+constexpr QSize CountrySize{4230, 3510};
+constexpr QRect CountryPlayButton{120, 2880, 3975, 375}; // "¡JUGAR!"
+// Where the boards' client areas stand when the pair fits the screen.
+constexpr QPoint OwnBoardPlace = BoardLayout::OwnBoardPlace;
+constexpr QPoint EnemyBoardPlace = BoardLayout::EnemyBoardPlace;
+constexpr QSize TrackerSize = TrackerLayout::Client.size();
+// The tracker's client area over the enemy board's, from its top-left corner.
+constexpr QPoint TrackerOverEnemy = BoardLayout::TrackerPlace - BoardLayout::EnemyBoardPlace;
+
+inline QPoint scaled(QPoint twips, int scale)
+{
+    return Twips::point(twips.x(), twips.y()) * scale;
+}
+
+inline QSize scaled(QSize twips, int scale)
+{
+    return Twips::size(twips.width(), twips.height()) * scale;
+}
+
+inline QRect scaled(const QRect &twips, int scale)
+{
+    return {scaled(twips.topLeft(), scale), scaled(twips.size(), scale)};
+}
+
+// Check box n (1 to 10) of the tracker, its box without its caption, in its
+// client area: in its fleet's panel (at 120 or 2400, 480), one row every 360.
+inline QRect trackerBoxRect(int n, int scale)
+{
+    return scaled(TrackerLayout::tickSquare((n - 1) / 5, (n - 1) % 5), scale);
+}
+
+inline QString where(const QRect &r)
+{
+    return QStringLiteral("%1x%2 at (%3,%4)").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
+}
+
+inline QString sizeName(const QSize &s)
+{
+    return QStringLiteral("%1x%2").arg(s.width()).arg(s.height());
+}
+
+// The black outline round a cell of the grid: the middle of each of its four
+// sides.
+inline QString expectBlackOutline(const QImage &shot, const QRect &cell)
+{
+    for (const QPoint at : {QPoint(cell.center().x(), cell.top()), QPoint(cell.left(), cell.center().y()),
+                            QPoint(cell.center().x(), cell.bottom()), QPoint(cell.right(), cell.center().y())}) {
+        if (!sameColour(shot.pixel(at), Qt::black, 40))
+            return QStringLiteral("the grid line shows %1 at (%2,%3), expected black")
+                .arg(describe(shot.pixel(at))).arg(at.x()).arg(at.y());
+    }
+    return {};
+}
+
+} // namespace GameOnScreen
