@@ -5,11 +5,13 @@
 // scale factor to device pixels), the colours of a board's header, and the
 // checks the tests share. A check returns what is wrong, or nothing.
 #include "boardonscreen.h"
+#include "desktop.h"
 #include "ui/boardlayout.h"
 #include "ui/twips.h"
 
 #include <QColor>
 #include <QImage>
+#include <QMap>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -90,6 +92,40 @@ inline QString expectBlackOutline(const QImage &shot, const QRect &cell)
                 .arg(describe(shot.pixel(at))).arg(at.x()).arg(at.y());
     }
     return {};
+}
+
+constexpr int LookTimeoutMs = 5000;
+// How long nothing must happen for a click that should do nothing.
+constexpr int QuietMs = 700;
+
+using Cell = std::pair<int, int>; // row 0..9 (A..J), column 1..10
+using Marks = QMap<Cell, Look>;
+
+inline QString cellName(const Cell &cell)
+{
+    return QChar(u'A' + cell.first) + QString::number(cell.second);
+}
+
+// Waits until every cell of `marks` shows its look on `board`; else says
+// which cell does not.
+inline QString expectLooks(const Desktop &desktop, const BoardOnScreen &board, const QString &name,
+                           const Marks &marks, const QImage &sea)
+{
+    QString problem;
+    Desktop::waitUntil(
+        [&] {
+            problem.clear();
+            const QImage shot = desktop.screenshot();
+            for (auto it = marks.cbegin(); it != marks.cend() && problem.isEmpty(); ++it) {
+                QString seen;
+                if (!board.shows(shot, it.key().first, it.key().second, it.value(), sea, &seen))
+                    problem = QStringLiteral("%1 %2: expected %3, saw %4")
+                                  .arg(name, cellName(it.key()), lookName(it.value()), seen);
+            }
+            return problem.isEmpty();
+        },
+        LookTimeoutMs);
+    return problem;
 }
 
 } // namespace GameOnScreen

@@ -65,17 +65,6 @@ QRect keptOnScreen(QRect r)
     return r;
 }
 
-constexpr int LookTimeoutMs = 5000;
-// How long nothing must happen for a click that should do nothing.
-constexpr int QuietMs = 700;
-
-using Cell = std::pair<int, int>; // row 0..9 (A..J), column 1..10
-using Marks = QMap<Cell, Look>;
-
-QString cellName(const Cell &cell)
-{
-    return QChar(u'A' + cell.first) + QString::number(cell.second);
-}
 
 // A point of a flag, as a share of the flag box, and the colour it shows.
 struct FlagProbe {
@@ -250,21 +239,7 @@ void EndToEnd::cleanup()
 
 QString EndToEnd::expectLooks(const BoardOnScreen &board, const QString &name, const Marks &marks) const
 {
-    QString problem;
-    Desktop::waitUntil(
-        [&] {
-            problem.clear();
-            const QImage shot = m_desktop.screenshot();
-            for (auto it = marks.cbegin(); it != marks.cend() && problem.isEmpty(); ++it) {
-                QString seen;
-                if (!board.shows(shot, it.key().first, it.key().second, it.value(), m_sea, &seen))
-                    problem = QStringLiteral("%1 %2: expected %3, saw %4")
-                                  .arg(name, cellName(it.key()), lookName(it.value()), seen);
-            }
-            return problem.isEmpty();
-        },
-        LookTimeoutMs);
-    return problem;
+    return GameOnScreen::expectLooks(m_desktop, board, name, marks, m_sea);
 }
 
 QString EndToEnd::expectAllSea(const BoardOnScreen &board, const QString &name) const

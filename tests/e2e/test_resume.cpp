@@ -8,6 +8,7 @@
 // Usage: test_resume PROGRAM [Qt Test options]
 #include "boardonscreen.h"
 #include "desktop.h"
+#include "gameonscreen.h"
 #include "e2erun.h"
 #include "ui/twips.h"
 #include "xsession.h"
@@ -21,21 +22,13 @@
 
 #include <csignal>
 
+using namespace GameOnScreen;
+
 namespace {
 
-const QString CountryTitle = QStringLiteral("ONDAMAR");
-const QString OwnTitle = QStringLiteral("MI FLOTACIÓN");
-const QString EnemyTitle = QStringLiteral("SU FLOTACIÓN");
-const QString TrackerTitle = QStringLiteral("BARCOS Y NAVES");
-const QString MessageTitle = QStringLiteral("Ondamar");
-
-constexpr int LookTimeoutMs = 5000;
-constexpr int QuietMs = 700;
 // The splash lasts a few seconds before the question or the country window.
 constexpr int StartTimeoutMs = 20000;
 
-using Cell = std::pair<int, int>; // row 0..9 (A..J), column 1..10
-using Marks = QMap<Cell, Look>;
 
 const QList<Cell> Fleet{
     {0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5},
@@ -45,10 +38,6 @@ const QList<Cell> Fleet{
     {9, 8}, {9, 9},
 };
 
-QString cellName(const Cell &cell)
-{
-    return QChar(u'A' + cell.first) + QString::number(cell.second);
-}
 
 Marks allSea()
 {
@@ -172,21 +161,7 @@ QString Resume::expectBoards()
 
 QString Resume::expectLooks(const BoardOnScreen &board, const QString &name, const Marks &marks) const
 {
-    QString problem;
-    Desktop::waitUntil(
-        [&] {
-            problem.clear();
-            const QImage shot = m_desktop.screenshot();
-            for (auto it = marks.cbegin(); it != marks.cend() && problem.isEmpty(); ++it) {
-                QString seen;
-                if (!board.shows(shot, it.key().first, it.key().second, it.value(), m_sea, &seen))
-                    problem = QStringLiteral("%1 %2: expected %3, saw %4")
-                                  .arg(name, cellName(it.key()), lookName(it.value()), seen);
-            }
-            return problem.isEmpty();
-        },
-        LookTimeoutMs);
-    return problem;
+    return GameOnScreen::expectLooks(m_desktop, board, name, marks, m_sea);
 }
 
 QString Resume::expectButtonEnabled(bool enabled) const
