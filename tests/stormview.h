@@ -36,6 +36,6 @@ struct StormView {
     }
 };
 
-// The design names of the windows and buttons, for the report.
+// The object names of the windows and buttons, for the report.
 const char *windowName(WindowId id);
 const char *buttonName(Qt::MouseButton button);
