@@ -54,7 +54,10 @@ int main(int argc, char *argv[])
     }
     const std::string wanted = argv[1];
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(std::atoi(argv[2]));
-    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    // Closed on every way out: the sanitizer build counts an open connection as a leak.
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connected(xcb_connect(nullptr, nullptr),
+                                                                                  &xcb_disconnect);
+    xcb_connection_t *connection = connected.get();
     if (xcb_connection_has_error(connection)) {
         std::fputs("startupwatch: cannot open the display\n", stderr);
         return 2;
