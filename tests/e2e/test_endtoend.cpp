@@ -149,6 +149,8 @@ private:
     QString expectAllSea(const BoardOnScreen &board, const QString &name) const;
     QString expectBoard(const QString &title, BoardOnScreen *board) const;
     QString expectBoardsPlaced();
+    // New boards in place of these two, found and measured.
+    QString expectFreshBoards(XWindow oldOwn, XWindow oldEnemy);
     QString boardsPlacedProblem() const;
     QRect frameOf(const BoardOnScreen &board) const;
     QString expectHeader(const BoardOnScreen &board, const QString &name, const QColor &caption,
@@ -240,6 +242,21 @@ void EndToEnd::cleanup()
 QString EndToEnd::expectLooks(const BoardOnScreen &board, const QString &name, const Marks &marks) const
 {
     return GameOnScreen::expectLooks(m_desktop, board, name, marks, m_sea);
+}
+
+QString EndToEnd::expectFreshBoards(XWindow oldOwn, XWindow oldEnemy)
+{
+    const bool fresh = Desktop::waitUntil(
+        [&] {
+            const auto own = m_desktop.find(OwnTitle), enemy = m_desktop.find(EnemyTitle);
+            return own && enemy && *own != oldOwn && *enemy != oldEnemy;
+        },
+        5000);
+    if (!fresh)
+        return QStringLiteral("no fresh boards after \"¡JUGAR!\"");
+    if (const QString problem = expectBoard(OwnTitle, &m_own); !problem.isEmpty())
+        return problem;
+    return expectBoard(EnemyTitle, &m_enemy);
 }
 
 QString EndToEnd::expectAllSea(const BoardOnScreen &board, const QString &name) const
@@ -964,15 +981,7 @@ void EndToEnd::volverAJugarStartsAFreshGame()
     QVERIFY2(m_program.state() == QProcess::Running, "the program ended under the About box");
 
     // A fresh game: new boards in the same places, every cell sea again.
-    QVERIFY2(Desktop::waitUntil(
-                 [&] {
-                     const auto own = m_desktop.find(OwnTitle), enemy = m_desktop.find(EnemyTitle);
-                     return own && enemy && *own != oldOwn && *enemy != oldEnemy;
-                 },
-                 5000),
-             "no fresh boards after the second \"¡JUGAR!\"");
-    CHECK(expectBoard(OwnTitle, &m_own));
-    CHECK(expectBoard(EnemyTitle, &m_enemy));
+    CHECK(expectFreshBoards(oldOwn, oldEnemy));
     CHECK(expectBoardsPlaced());
     QVERIFY2(m_desktop.waitUntilActive(m_own.window()),
              qPrintable(QStringLiteral("the own board is not the active window but \"%1\"")
@@ -1144,15 +1153,7 @@ void EndToEnd::heldSpacePressesOnce()
         QVERIFY2(m_desktop.waitUntilActive(*country), "the country window does not have the focus");
         m_desktop.holdKey(QStringLiteral("space"), holdMs);
         QVERIFY2(m_desktop.waitUntilGone(*country), "the country window stayed after \"¡JUGAR!\"");
-        QVERIFY2(Desktop::waitUntil(
-                     [&] {
-                         const auto newOwn = m_desktop.find(OwnTitle), newEnemy = m_desktop.find(EnemyTitle);
-                         return newOwn && newEnemy && *newOwn != own && *newEnemy != enemy;
-                     },
-                     5000),
-                 "no fresh boards after \"¡JUGAR!\"");
-        CHECK(expectBoard(OwnTitle, &m_own));
-        CHECK(expectBoard(EnemyTitle, &m_enemy));
+        CHECK(expectFreshBoards(own, enemy));
         m_ownMarks.clear();
         m_enemyMarks.clear();
         QVERIFY2(m_desktop.waitUntilActive(m_own.window()), "the fresh own board is not the active window");
