@@ -10,6 +10,8 @@ ONDAMAR_WERROR ?=
 # machine. `make test CTEST_REPEAT=` runs every test once.
 CTEST_REPEAT ?= --repeat until-pass:2
 options = $(if $(ONDAMAR_WERROR),-DONDAMAR_WERROR=$(ONDAMAR_WERROR))
+# For a build through ccache: it caches precompiled headers only so.
+export CCACHE_SLOPPINESS ?= pch_defines,time_macros
 
 .PHONY: all deps configure build run test test-asan bench package clean
 
