@@ -5,10 +5,6 @@ MAKEFLAGS += --no-print-directory
 # `make test ONDAMAR_WERROR=ON` (as CI does): any compiler warning fails the
 # build. Unset, the build keeps what it was configured with.
 ONDAMAR_WERROR ?=
-# A test that fails is run once more before it counts as failed: the focus
-# hand-back after JUGAR under xfwm4 still loses a race now and then on a busy
-# machine. `make test CTEST_REPEAT=` runs every test once.
-CTEST_REPEAT ?= --repeat until-pass:2
 options = $(if $(ONDAMAR_WERROR),-DONDAMAR_WERROR=$(ONDAMAR_WERROR))
 # For a build through ccache: it caches precompiled headers only so.
 export CCACHE_SLOPPINESS ?= pch_defines,time_macros
@@ -38,12 +34,12 @@ run: configure
 	./$(BUILD)/ondamar
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) $(CTEST_REPEAT)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-asan: deps
 	@$(call cmake_configure,-S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DONDAMAR_SANITIZE=ON $(options))
 	@cmake --build build-asan -j $(JOBS)
-	cd build-asan && ctest --output-on-failure -j $(JOBS) $(CTEST_REPEAT)
+	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
 # A Debian package (.deb) in $(BUILD), for `apt-get install ./ondamar_*.deb`,
 # built as Debian builds its own (tools/build-deb) in build-deb/.

@@ -4,59 +4,112 @@
 #include "ui/boardwindow.h"
 #include "ui/placement.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
 namespace {
 
-// Hands the focus back to `to` once the window manager has activated `from`:
-// asked for both at once, xfwm4 carries out the first request last. The
-// window manager may also drop the hand-back: on a busy machine the request
-// can reach it before it has settled the focus change to `from`, and then
-// the server ignores it as older than that change. So the loan asks again
-// every RetryMs until `to` is active after it asked, and ends then. `to` may
-// also be activated between the lending and the first ask (a request of its
-// own still on its way): that is no answer, and the ask still goes out, as a
-// later activation of `from` could otherwise win. A loan lasts `waitMs` at
-// most: then `to` is asked for the focus once more, and a later activation
-// of `from` is the player's own.
-class FocusLoan : public QObject
+// Hands the focus back to `to` once the window manager has activated `from`.
+//
+// Asked back too soon, the focus stays with `from`: xfwm4 takes a request
+// for `to` that comes before it has moved the focus to `from` as one for the
+// window already focused, drops it, and carries out the lending after. And
+// Qt's own word that `from` is active comes too soon on X11: Qt hears its
+// own _NET_ACTIVE_WINDOW request go by and takes it as done. So on X11 the
+// loan goes by the server's FocusIn events, elsewhere by Qt's activation.
+//
+// Once `from` has had the focus, the loan asks for `to`, and asks again every
+// RetryMs until `to` has it back: on a busy machine the window manager may
+// also drop a request as older than its own focus change. A loan lasts
+// `waitMs` at most: then `to` is asked for the focus once more, and a later
+// activation of `from` is the player's own.
+class FocusLoan : public QObject, public QAbstractNativeEventFilter
 {
 public:
-    FocusLoan(QWidget *from, QWidget *to, int waitMs) : QObject(from), m_to(to)
+    FocusLoan(QWidget *from, QWidget *to, int waitMs)
+        : QObject(from), m_to(to), m_x11(x11())
     {
         setObjectName(QStringLiteral("focusLoan"));
-        from->installEventFilter(this);
-        if (to)
-            to->installEventFilter(this);
+        if (m_x11) {
+            m_fromId = xcb_window_t(from->winId());
+            m_toId = to ? xcb_window_t(to->winId()) : XCB_NONE;
+            QCoreApplication::instance()->installNativeEventFilter(this);
+        } else {
+            from->installEventFilter(this);
+            if (to)
+                to->installEventFilter(this);
+        }
         // The timers are the loan's own, so they die with it: play stays
         // free of wake-ups.
         m_expiry.setSingleShot(true);
         connect(&m_expiry, &QTimer::timeout, this, &FocusLoan::expire);
         m_expiry.start(waitMs);
         m_retry.setInterval(RetryMs);
-        connect(&m_retry, &QTimer::timeout, this, &FocusLoan::askBack);
+        connect(&m_retry, &QTimer::timeout, this, &FocusLoan::retry);
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::WindowActivate || m_ended)
+        if (event->type() == QEvent::WindowActivate)
+            focused(watched == parent() ? Side::From : Side::To);
+        return false;
+    }
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type != "xcb_generic_event_t")
             return false;
-        if (watched == parent()) {
-            QMetaObject::invokeMethod(this, &FocusLoan::askBack, Qt::QueuedConnection);
-        } else if (watched == m_to && m_asked) {
-            end(); // back where it belongs
-        }
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & ~0x80) != XCB_FOCUS_IN)
+            return false;
+        const auto *focusIn = reinterpret_cast<const xcb_focus_in_event_t *>(event);
+        // Not the focus that a pointer grab or the pointer's place lends for a while.
+        if (focusIn->mode == XCB_NOTIFY_MODE_GRAB || focusIn->mode == XCB_NOTIFY_MODE_UNGRAB
+            || focusIn->detail > XCB_NOTIFY_DETAIL_NONLINEAR_VIRTUAL)
+            return false;
+        if (focusIn->event == m_fromId)
+            focused(Side::From);
+        else if (focusIn->event == m_toId && m_toId != XCB_NONE)
+            focused(Side::To);
         return false;
     }
 
 private:
     static constexpr int RetryMs = 250;
+    enum class Side { From, To };
+
+    // Qt's xcb connection, when the windows are on an X server.
+    static QNativeInterface::QX11Application *x11()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            return nullptr;
+        return qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    }
+
+    void focused(Side side)
+    {
+        if (m_ended)
+            return;
+        if (side == Side::From) {
+            QMetaObject::invokeMethod(this, &FocusLoan::askBack, Qt::QueuedConnection);
+        } else if (m_asked) {
+            end(); // back where it belongs
+        }
+        // `to` focused before the loan asked: a request of its own still on
+        // its way, no answer. The ask still goes out, as the lending could
+        // otherwise win.
+    }
 
     void askBack()
     {
@@ -66,14 +119,29 @@ private:
             end();
             return;
         }
-        if (m_asked && QApplication::activeWindow() == m_to) {
-            end();
-            return;
-        }
         m_asked = true;
         m_to->activateWindow();
         if (!m_retry.isActive())
             m_retry.start();
+    }
+
+    void retry()
+    {
+        if (m_to && toHasKeyboard())
+            end();
+        else
+            askBack();
+    }
+
+    bool toHasKeyboard() const
+    {
+        if (!m_x11)
+            return QApplication::activeWindow() == m_to;
+        xcb_connection_t *connection = m_x11->connection();
+        xcb_get_input_focus_reply_t *reply = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+        const bool onWindow = reply && reply->focus == m_toId;
+        free(reply);
+        return onWindow;
     }
 
     void expire()
@@ -88,13 +156,20 @@ private:
         m_ended = true;
         m_expiry.stop();
         m_retry.stop();
-        parent()->removeEventFilter(this);
-        if (m_to)
-            m_to->removeEventFilter(this);
+        if (m_x11) {
+            QCoreApplication::instance()->removeNativeEventFilter(this);
+        } else {
+            parent()->removeEventFilter(this);
+            if (m_to)
+                m_to->removeEventFilter(this);
+        }
         deleteLater();
     }
 
     QPointer<QWidget> m_to;
+    QNativeInterface::QX11Application *m_x11;
+    xcb_window_t m_fromId = XCB_NONE;
+    xcb_window_t m_toId = XCB_NONE;
     QTimer m_expiry;
     QTimer m_retry;
     bool m_asked = false;

@@ -39,9 +39,9 @@ template <std::size_t N> int nameIndex(const std::array<QString, N> &names, cons
 QJsonArray boardRows(const BoardModel &board)
 {
     QJsonArray rows;
-    for (int row = 0; row < 10; ++row) {
+    for (int row = 0; row < CellsPerSide; ++row) {
         QString text;
-        for (int column = 0; column < 10; ++column)
+        for (int column = 0; column < CellsPerSide; ++column)
             text += QChar(u'0' + int(board.mark({row, column})));
         rows.append(text);
     }
@@ -98,22 +98,22 @@ public:
         return value.toBool();
     }
 
-    std::array<Mark, 100> board(const QString &key)
+    std::array<Mark, BoardCellCount> board(const QString &key)
     {
-        std::array<Mark, 100> marks{};
+        std::array<Mark, BoardCellCount> marks{};
         const QJsonValue value = m_object.value(key);
-        if (!value.isArray() || value.toArray().size() != 10) {
+        if (!value.isArray() || value.toArray().size() != CellsPerSide) {
             refuse(Refusal::NotTheFormat);
             return marks;
         }
         const QJsonArray rows = value.toArray();
-        for (int row = 0; row < 10; ++row) {
+        for (int row = 0; row < CellsPerSide; ++row) {
             const QString text = rows.at(row).toString();
-            if (!rows.at(row).isString() || text.size() != 10) {
+            if (!rows.at(row).isString() || text.size() != CellsPerSide) {
                 refuse(Refusal::NotTheFormat);
                 return marks;
             }
-            for (int column = 0; column < 10; ++column) {
+            for (int column = 0; column < CellsPerSide; ++column) {
                 const QChar digit = text.at(column);
                 if (digit < u'0' || digit > u'9') {
                     refuse(Refusal::NotTheFormat);
@@ -124,7 +124,7 @@ public:
                     refuse(Refusal::OutOfRange);
                     return marks;
                 }
-                marks[row * 10 + column] = Mark(mark);
+                marks[CellAddress{row, column}.readingOrder()] = Mark(mark);
             }
         }
         return marks;
@@ -215,7 +215,7 @@ Refusal read(QByteArrayView bytes, Game &game)
     const int ownCountry = reader.integer(QStringLiteral("ownCountry"), 0, CountryCount - 1);
     const int enemyCountry = reader.integer(QStringLiteral("enemyCountry"), 0, CountryCount - 1);
     const auto phase = Phase(reader.named(QStringLiteral("phase"), PhaseNames));
-    const int shipCount = reader.integer(QStringLiteral("shipCount"), 0, 100);
+    const int shipCount = reader.integer(QStringLiteral("shipCount"), 0, BoardCellCount);
     const bool playEnabled = reader.boolean(QStringLiteral("playButton"));
     const auto attackMode = AttackMode(reader.named(QStringLiteral("attackMode"), AttackModeNames));
     const auto own = reader.board(QStringLiteral("ownBoard"));
@@ -226,7 +226,7 @@ Refusal read(QByteArrayView bytes, Game &game)
 
     Game kept;
     kept.setCountries(ownCountry, enemyCountry);
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < BoardCellCount; ++i) {
         kept.ownBoard().setMark(CellAddress::fromReadingOrder(i), own[i]);
         kept.enemyBoard().setMark(CellAddress::fromReadingOrder(i), enemy[i]);
     }

@@ -2,29 +2,10 @@
 // The whole game as a value, without windows: reset, copy, compare, and the
 // one signal that says it changed.
 #include "game/game.h"
+#include "playedgame.h"
 
 #include <QSignalSpy>
 #include <QTest>
-
-namespace {
-
-// A game in play with marks on both boards and two ticks.
-void playSome(Game &game)
-{
-    game.reset(4, 1);
-    game.closeInstructions();
-    for (int i = 0; i < FleetCells; ++i)
-        game.ownBoard().click(CellAddress::fromReadingOrder(i * 3));
-    QVERIFY(game.startPlay());
-    game.ownBoard().click({0, 0});  // a hit on the own fleet
-    game.ownBoard().click({0, 1});  // a miss
-    game.enemyBoard().markAttack({4, 4}, PopupChoice::Positive);
-    game.enemyBoard().markAttack({5, 5}, PopupChoice::Cancel);
-    game.setShipSunk(Game::sunkIndex(true, 4), true);
-    game.setShipSunk(Game::sunkIndex(false, 0), true);
-}
-
-} // namespace
 
 class TestGame : public QObject
 {

@@ -3,6 +3,7 @@
 // and moved aside, and one keeper per user at a time.
 #include "app/gamekeeper.h"
 #include "game/game.h"
+#include "playedgame.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -23,18 +24,6 @@ using KeptGame::Refusal;
 Q_DECLARE_METATYPE(Refusal)
 
 namespace {
-
-void playSome(Game &game)
-{
-    game.reset(4, 1);
-    game.closeInstructions();
-    for (int i = 0; i < FleetCells; ++i)
-        game.ownBoard().click(CellAddress::fromReadingOrder(i * 3));
-    game.startPlay();
-    game.ownBoard().click({0, 0});
-    game.enemyBoard().markAttack({4, 4}, PopupChoice::Positive);
-    game.setShipSunk(7, true);
-}
 
 QByteArray contents(const QString &path)
 {
