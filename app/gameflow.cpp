@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/gameflow.h"
 
-#include "app/focusworkarounds.h"
 #include "app/gamekeeper.h"
 #include "game/countrytable.h"
 #include "ui/messages.h"
@@ -73,14 +72,7 @@ QWidget *GameFlow::show(WindowId id)
     QWidget *window = refer(id);
     if (!window)
         return nullptr;
-    // Out of the task bar too: a minimised window is restored before it comes to the front.
-    // A window that takes no focus (the enemy board before play) is only shown.
-    const bool takesFocus = !window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus);
-    window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | (takesFocus ? Qt::WindowActive : Qt::WindowNoState));
-    window->show();
-    window->raise();
-    if (takesFocus)
-        window->activateWindow();
+    m_activation.showInFront(window);
     return window;
 }
 
@@ -254,7 +246,7 @@ void GameFlow::newGame(int ownCountry, int enemyCountry)
     auto *enemy = static_cast<EnemyBoardWindow *>(show(WindowId::EnemyBoard));
     QWidget *own = show(WindowId::OwnBoard);
     if (QWidget *tracker = existing(WindowId::Tracker); tracker && enemy)
-        keepTrackerOver(tracker, enemy, own); // it opens over the enemy board: keep it in sight
+        m_activation.bringTrackerUp(tracker, enemy, own); // it opens over the enemy board: keep it in sight
     unload(WindowId::Country);
     if (m_keeper)
         m_keeper->keep(m_game); // in progress from here on; replaces any game kept before
@@ -265,7 +257,7 @@ void GameFlow::playStarted()
     // The enemy board, enabled with the game in play, takes the focus for a
     // moment; the own board stays the active window.
     if (QWidget *enemy = refer(WindowId::EnemyBoard))
-        activateAndHandBack(enemy, existing(WindowId::OwnBoard));
+        m_activation.lendFocus(enemy, existing(WindowId::OwnBoard));
 }
 
 void GameFlow::showCountryWindow()

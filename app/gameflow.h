@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include "game/game.h"
+#include "ui/activation.h"
 #include "ui/windowflow.h"
 
 #include <QList>
@@ -60,6 +61,7 @@ public:
     void quit() override;
     void openHelp(QWidget *owner) override;
     void showAbout(QWidget *owner) override;
+    Activation &activation() override { return m_activation; }
 
 Q_SIGNALS:
     void windowCreated(WindowId id);
@@ -85,6 +87,7 @@ private:
     void tellKeepingFailed(const QString &reason);
 
     Game m_game;
+    Activation m_activation;
     HelpServices &m_help;
     std::array<QPointer<QWidget>, WindowCount> m_windows;
     QList<QPointer<QWidget>> m_made; // every window made that still exists, gone ones included

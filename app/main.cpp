@@ -66,7 +66,7 @@ int main(int argc, char *argv[])
     // A second start brings the game to the front, the own board first.
     QObject::connect(&instance, &SingleInstance::activationRequested, &flow, [&flow](const LaunchTokens &tokens) {
         prepareActivation(tokens);
-        completeLaunch(tokens, bringWindowsToFront(flow.existing(WindowId::OwnBoard)));
+        completeLaunch(tokens, flow.activation().bringWindowsToFront(flow.existing(WindowId::OwnBoard)));
     });
     tellWhereWaylandPlacesWindows(flow);
     flow.show(WindowId::Splash);

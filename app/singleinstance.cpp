@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/singleinstance.h"
 
-#include "ui/windowstack.h"
 
 #include <QApplication>
 #include <QDir>
@@ -9,7 +8,6 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QRegularExpression>
-#include <QWidget>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -183,24 +181,4 @@ void SingleInstance::readRequest(QLocalSocket *socket)
         return;
     if (const std::optional<LaunchTokens> tokens = parseRequest(socket->readAll()))
         Q_EMIT activationRequested(*tokens);
-}
-
-QWidget *bringWindowsToFront(QWidget *main)
-{
-    if (main && !main->isVisible())
-        main = nullptr;
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (!window->isVisible() || window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip)
-            continue;
-        if (window->isMinimized())
-            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-        if (!main)
-            main = window;
-    }
-    // In the order they stand, not the order they were made: the tracker
-    // stays over the enemy board, an open box over everything.
-    if (QWidget *modal = QApplication::activeModalWidget())
-        main = modal;
-    raiseInStandingOrder(main);
-    return main;
 }

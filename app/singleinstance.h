@@ -59,10 +59,3 @@ private:
     QString m_name;
     QLocalServer *m_server = nullptr;
 };
-
-class QWidget;
-
-// Brings the program's visible windows to the front, restoring minimised
-// ones, and activates the one the player works in: an open modal box, else
-// `main` when it is shown. Returns the window it activated.
-QWidget *bringWindowsToFront(QWidget *main);

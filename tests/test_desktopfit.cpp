@@ -6,6 +6,7 @@
 #include "app/spanishbuttons.h"
 #include "app/windowsystem.h"
 #include "ui/aboutbox.h"
+#include "ui/activation.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -230,7 +231,8 @@ void TestDesktopFit::minimisedWindowsComeBack()
     window.show();
     window.showMinimized();
     QTRY_VERIFY(window.isMinimized());
-    bringWindowsToFront(&window);
+    Activation activation;
+    activation.bringWindowsToFront(&window);
     QTRY_VERIFY(!window.isMinimized());
     QVERIFY(window.isVisible());
 }

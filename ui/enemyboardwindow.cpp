@@ -7,9 +7,7 @@
 #include "ui/windowflow.h"
 #include "ui/boardgrid.h"
 #include "ui/boardlayout.h"
-#include "ui/windowstack.h"
-
-#include <QApplication>
+#include "ui/activation.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -87,29 +85,6 @@ void EnemyBoardWindow::changeEvent(QEvent *event)
     BoardWindow::changeEvent(event);
 }
 
-void EnemyBoardWindow::showEvent(QShowEvent *event)
-{
-    if (!m_watchingWindow && windowHandle()) {
-        windowHandle()->installEventFilter(this);
-        m_watchingWindow = true;
-    }
-    BoardWindow::showEvent(event);
-}
-
-bool EnemyBoardWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    // A click on the disabled board: the window manager may raise it all
-    // the same. It goes back under the windows in use, and the active one
-    // stays active.
-    if (watched == windowHandle() && event->type() == QEvent::MouseButtonPress && !isEnabled()) {
-        QMetaObject::invokeMethod(
-            this,
-            [active = QPointer<QWidget>(QApplication::activeWindow())] { raiseInStandingOrder(active); },
-            Qt::QueuedConnection);
-    }
-    return BoardWindow::eventFilter(watched, event);
-}
-
 void EnemyBoardWindow::closeEvent(QCloseEvent *event)
 {
     event->ignore();
@@ -117,8 +92,7 @@ void EnemyBoardWindow::closeEvent(QCloseEvent *event)
     if (!isEnabled() || flow().hasEnded())
         return;
     if (m_closeWarning) {
-        m_closeWarning->raise();
-        m_closeWarning->activateWindow();
+        flow().activation().bringToFront(m_closeWarning);
         return;
     }
     m_closeWarning = openMessage(this, QMessageBox::Warning,

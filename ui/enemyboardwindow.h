@@ -26,8 +26,6 @@ public:
 protected:
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void markCell(CellAddress at);
@@ -39,5 +37,4 @@ private:
     QAction *m_positiveAction = nullptr;
     QAction *m_cancelAction = nullptr;
     QPointer<QMessageBox> m_closeWarning;
-    bool m_watchingWindow = false;
 };

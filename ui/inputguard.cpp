@@ -63,22 +63,6 @@ QWidget *widgetOf(const QWindow *window)
     return nullptr;
 }
 
-// The open box that blocks `window`, if any: an application-modal one
-// blocks every other window, a window-modal one only its owner.
-QWidget *boxBlocking(const QWidget *window)
-{
-    QWidget *modal = QApplication::activeModalWidget();
-    if (!modal || modal == window || !modal->isVisible())
-        return nullptr;
-    if (modal->windowModality() == Qt::ApplicationModal)
-        return modal;
-    for (QWidget *owner = modal->parentWidget(); owner; owner = owner->parentWidget()) {
-        if (owner->window() == window)
-            return modal;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 InputGuard::InputGuard(QObject *parent) : QObject(parent)
@@ -108,14 +92,6 @@ bool InputGuard::eventFilter(QObject *watched, QEvent *event)
         // Judged once, as the event reaches the window, before Qt picks the control.
         if (watched->isWindowType())
             return filterMouse(static_cast<QWindow *>(watched), static_cast<QMouseEvent *>(event));
-        break;
-    case QEvent::WindowStateChange:
-        if (watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow())
-            windowStateChanged(static_cast<QWidget *>(watched));
-        break;
-    case QEvent::WindowActivate:
-        if (watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow())
-            windowActivated(static_cast<QWidget *>(watched));
         break;
     default:
         break;
@@ -206,47 +182,4 @@ bool InputGuard::filterMouse(QWindow *window, QMouseEvent *event)
     }
     m_lastPress = {button, at, event->timestamp(), target};
     return false;
-}
-
-void InputGuard::windowActivated(QWidget *window)
-{
-    if (!boxBlocking(window))
-        return;
-    // The window manager activated a window the box blocks (a click on it,
-    // the task bar): the box comes to the front and keeps the keyboard.
-    QPointer<QWidget> blocked(window);
-    QMetaObject::invokeMethod(
-        this,
-        [blocked] {
-            if (!blocked)
-                return;
-            if (QWidget *box = boxBlocking(blocked)) {
-                box->raise();
-                box->activateWindow();
-            }
-        },
-        Qt::QueuedConnection);
-}
-
-void InputGuard::windowStateChanged(QWidget *window)
-{
-    // Some window managers (openbox) offer minimise on every box, whatever
-    // the box asks for, and minimise its owner with it; the windows it blocks
-    // would be left with nothing on the screen to answer. The box comes
-    // straight back, with its owner: it is answered first.
-    if (!window->isModal() || !window->isMinimized())
-        return;
-    QPointer<QWidget> box(window);
-    QMetaObject::invokeMethod(
-        this,
-        [box] {
-            if (!box || !box->isMinimized())
-                return;
-            if (QWidget *owner = box->parentWidget() ? box->parentWidget()->window() : nullptr; owner && owner->isMinimized())
-                owner->setWindowState(owner->windowState() & ~Qt::WindowMinimized);
-            box->setWindowState(box->windowState() & ~Qt::WindowMinimized);
-            box->raise();
-            box->activateWindow();
-        },
-        Qt::QueuedConnection);
 }

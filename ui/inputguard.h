@@ -19,8 +19,7 @@ class QWindow;
 //   does nothing there until it is released.
 // - A press that completes a double click begun on another control (a button
 //   that hid itself, a box that closed) does nothing.
-// - A window blocked by an open box hands the keyboard back to that box, and
-//   a box does not stay minimised where the window manager offers it.
+// (That an open box keeps the keyboard is the activation service's care.)
 class InputGuard : public QObject
 {
     Q_OBJECT
@@ -35,8 +34,6 @@ private:
     explicit InputGuard(QObject *parent);
     bool filterKey(QWidget *receiver, QKeyEvent *event);
     bool filterMouse(QWindow *window, QMouseEvent *event);
-    void windowActivated(QWidget *window);
-    void windowStateChanged(QWidget *window);
 
     // What is known of a key that is not a modifier or a navigation key.
     struct HeldKey {

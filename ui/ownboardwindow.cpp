@@ -7,6 +7,7 @@
 #include "ui/pictures.h"
 #include "ui/twips.h"
 #include "ui/windowflow.h"
+#include "ui/activation.h"
 #include "ui/boardgrid.h"
 #include "ui/boardlayout.h"
 #include "game/rules.h"
@@ -169,8 +170,7 @@ void OwnBoardWindow::closeEvent(QCloseEvent *event)
     // The answer comes later; until then the board stays.
     event->ignore();
     if (m_closeQuestion) {
-        m_closeQuestion->raise();
-        m_closeQuestion->activateWindow();
+        flow().activation().bringToFront(m_closeQuestion);
         return;
     }
     m_closeQuestion = openMessage(this, QMessageBox::Question,

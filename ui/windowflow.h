@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+class Activation;
 class QWidget;
 
 // What the windows ask of the game's flow. The application's flow
@@ -27,6 +28,8 @@ public:
     // "Ver la Ayuda" and F1; "Acerca de Ondamar".
     virtual void openHelp(QWidget *owner) = 0;
     virtual void showAbout(QWidget *owner) = 0;
+    // Whatever a window needs of the window manager: in front, active, the keyboard back.
+    virtual Activation &activation() = 0;
 
 protected:
     ~WindowFlow() = default;

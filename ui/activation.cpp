@@ -1,0 +1,490 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/activation.h"
+
+#include "ui/boardwindow.h"
+#include "ui/countrywindow.h"
+#include "ui/enemyboardwindow.h"
+#include "ui/ownboardwindow.h"
+#include "ui/placement.h"
+#include "ui/sunkshiptracker.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+class TimerClock : public Activation::Clock
+{
+public:
+    void callAfter(int ms, QObject *context, std::function<void()> call) override
+    {
+        // A child of `context`: a loan that ends takes its timers with it,
+        // and play stays free of wake-ups.
+        auto *timer = new QTimer(context);
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, context, [timer, call = std::move(call)] {
+            timer->deleteLater();
+            call();
+        });
+        timer->start(ms);
+    }
+};
+
+// The display the application runs on. On X11, where the keyboard went is
+// the server's word: Qt's own word that a window is active comes too soon
+// there, as Qt hears its own _NET_ACTIVE_WINDOW request go by and takes it
+// as done.
+class DisplayWindowSystem : public Activation::WindowSystem, public QAbstractNativeEventFilter
+{
+public:
+    explicit DisplayWindowSystem(Activation &service) : m_service(service), m_x11(x11())
+    {
+        if (m_x11)
+            QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~DisplayWindowSystem() override
+    {
+        if (m_x11 && QCoreApplication::instance())
+            QCoreApplication::instance()->removeNativeEventFilter(this);
+    }
+
+    void raise(QWidget *window) override { window->raise(); }
+    void activate(QWidget *window) override { window->activateWindow(); }
+
+    bool hasKeyboard(QWidget *window) const override
+    {
+        if (!m_x11)
+            return QApplication::activeWindow() == window;
+        xcb_connection_t *connection = m_x11->connection();
+        xcb_get_input_focus_reply_t *reply = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+        const bool onWindow = reply && window->internalWinId() != 0 && reply->focus == xcb_window_t(window->internalWinId());
+        free(reply);
+        return onWindow;
+    }
+
+    bool reportsFocus() const override { return m_x11 != nullptr; }
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & ~0x80) != XCB_FOCUS_IN)
+            return false;
+        const auto *focusIn = reinterpret_cast<const xcb_focus_in_event_t *>(event);
+        // Not the focus that a pointer grab or the pointer's place lends for a while.
+        if (focusIn->mode == XCB_NOTIFY_MODE_GRAB || focusIn->mode == XCB_NOTIFY_MODE_UNGRAB
+            || focusIn->detail > XCB_NOTIFY_DETAIL_NONLINEAR_VIRTUAL)
+            return false;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->internalWinId() == WId(focusIn->event)) {
+                m_service.windowFocused(window);
+                break;
+            }
+        }
+        return false;
+    }
+
+private:
+    // Qt's xcb connection, when the windows are on an X server.
+    static QNativeInterface::QX11Application *x11()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            return nullptr;
+        return qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    }
+
+    Activation &m_service;
+    QNativeInterface::QX11Application *m_x11;
+};
+
+QWidget *widgetOf(const QWindow *window)
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->windowHandle() == window)
+            return top;
+    }
+    return nullptr;
+}
+
+// The open box that blocks `window`, if any: an application-modal one
+// blocks every other window, a window-modal one only its owner.
+QWidget *boxBlocking(const QWidget *window)
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || modal == window || !modal->isVisible())
+        return nullptr;
+    if (modal->windowModality() == Qt::ApplicationModal)
+        return modal;
+    for (QWidget *owner = modal->parentWidget(); owner; owner = owner->parentWidget()) {
+        if (owner->window() == window)
+            return modal;
+    }
+    return nullptr;
+}
+
+int standing(const QWidget *window)
+{
+    if (qobject_cast<const EnemyBoardWindow *>(window))
+        return 0;
+    if (qobject_cast<const OwnBoardWindow *>(window))
+        return 1;
+    if (qobject_cast<const CountryWindow *>(window))
+        return 2;
+    if (qobject_cast<const SunkShipTracker *>(window))
+        return 3;
+    if (window->isModal())
+        return window->windowModality() == Qt::ApplicationModal ? 6 : 5;
+    if (qobject_cast<const QDialog *>(window))
+        return 4;
+    return 2;
+}
+
+bool takesFocus(const QWidget *window)
+{
+    return !window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus);
+}
+
+} // namespace
+
+// Lends the keyboard to the window it is a child of, and hands it back to
+// `owner` once the window manager has given it to the lent window.
+//
+// Asked back too soon, the keyboard stays with the lent window: xfwm4 takes
+// a request for `owner` that comes before it has moved the focus to the lent
+// window as one for the window already focused, drops it, and carries out
+// the lending after. So the loan waits for the report that the lent window
+// has the keyboard (on X11 the server's FocusIn).
+//
+// Once the lent window has had it, the loan asks for `owner`, and asks again
+// every LoanRetryMs until `owner` has it back. A loan lasts its wait at most:
+// then `owner` is asked once more, and a later focus of the lent window is
+// the player's own.
+class FocusLoan : public QObject
+{
+public:
+    FocusLoan(Activation &service, QWidget *lent, QWidget *owner, int waitMs)
+        : QObject(lent), m_service(service), m_owner(owner)
+    {
+        setObjectName(QStringLiteral("focusLoan"));
+        m_service.m_clock.callAfter(waitMs, this, [this] { expire(); });
+    }
+
+    void focused(QWidget *window)
+    {
+        if (m_ended)
+            return;
+        if (window == parent()) {
+            QMetaObject::invokeMethod(this, [this] { askBack(); }, Qt::QueuedConnection);
+        } else if (window == m_owner && m_asked) {
+            end(); // back where it belongs
+        }
+        // `owner` focused before the loan asked: a request of its own still
+        // on its way, no answer. The ask still goes out, as the lending could
+        // otherwise win.
+    }
+
+private:
+    void askBack()
+    {
+        if (m_ended)
+            return;
+        if (!m_owner) {
+            end();
+            return;
+        }
+        m_asked = true;
+        m_service.m_system.activate(m_owner);
+        if (!m_retrying) {
+            m_retrying = true;
+            retryLater();
+        }
+    }
+
+    void retryLater()
+    {
+        m_service.m_clock.callAfter(Activation::LoanRetryMs, this, [this] {
+            if (m_ended)
+                return;
+            if (m_owner && m_service.m_system.hasKeyboard(m_owner)) {
+                end();
+                return;
+            }
+            askBack();
+            retryLater();
+        });
+    }
+
+    void expire()
+    {
+        if (m_ended)
+            return;
+        if (m_owner)
+            m_service.m_system.activate(m_owner);
+        end();
+    }
+
+    void end()
+    {
+        m_ended = true;
+        deleteLater();
+    }
+
+    Activation &m_service;
+    QPointer<QWidget> m_owner;
+    bool m_asked = false;
+    bool m_retrying = false;
+    bool m_ended = false;
+};
+
+Activation::Activation(QObject *parent)
+    : QObject(parent), m_ownSystem(std::make_unique<DisplayWindowSystem>(*this)),
+      m_ownClock(std::make_unique<TimerClock>()), m_system(*m_ownSystem), m_clock(*m_ownClock)
+{
+    qApp->installEventFilter(this);
+}
+
+Activation::Activation(WindowSystem &system, Clock &clock, QObject *parent)
+    : QObject(parent), m_system(system), m_clock(clock)
+{
+    qApp->installEventFilter(this);
+}
+
+Activation::~Activation()
+{
+    // Loans outlived by their windows would call a service that is gone.
+    for (const QPointer<FocusLoan> &loan : std::as_const(m_loans))
+        delete loan.data();
+}
+
+void Activation::showInFront(QWidget *window)
+{
+    // Out of the task bar too: a minimised window is restored before it comes to the front.
+    const bool focusable = takesFocus(window);
+    window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | (focusable ? Qt::WindowActive : Qt::WindowNoState));
+    window->show();
+    m_system.raise(window);
+    if (focusable)
+        m_system.activate(window);
+}
+
+void Activation::bringToFront(QWidget *window)
+{
+    m_system.raise(window);
+    if (takesFocus(window))
+        m_system.activate(window);
+}
+
+void Activation::lendFocus(QWidget *lent, QWidget *owner)
+{
+    lend(lent, owner, LoanMs);
+    m_system.activate(lent);
+}
+
+void Activation::lend(QWidget *lent, QWidget *owner, int waitMs)
+{
+    m_loans.removeIf([](const QPointer<FocusLoan> &loan) { return loan.isNull(); });
+    m_loans.append(new FocusLoan(*this, lent, owner, waitMs));
+}
+
+void Activation::windowFocused(QWidget *window)
+{
+    const QList<QPointer<FocusLoan>> loans = m_loans;
+    for (const QPointer<FocusLoan> &loan : loans) {
+        if (loan)
+            loan->focused(window);
+    }
+}
+
+// xfwm4 gives the focus to a raised window as it carries out the raise, and
+// only then gives it back to `active`. Other window managers leave the focus
+// alone: the hand-back ends long before a player could click the raised
+// window himself, which must then keep the focus.
+void Activation::raiseKeepingActive(QWidget *raised, QWidget *active)
+{
+    if (active && active != raised)
+        lend(raised, active, WindowManagerAnswerMs);
+    m_system.raise(raised);
+}
+
+// Raised sooner than the board is on screen, the tracker would be mapped
+// under it. The boards of a new game may open on another screen: the tracker
+// follows them.
+void Activation::bringTrackerUp(QWidget *tracker, BoardWindow *enemyBoard, QWidget *active)
+{
+    QWindow *handle = enemyBoard->windowHandle();
+    if (!handle)
+        return;
+    if (!handle->isExposed()) {
+        watchExposure(tracker, enemyBoard, active);
+        return;
+    }
+    if (tracker->screen() != enemyBoard->screen())
+        placeTracker(tracker, enemyBoard);
+    raiseKeepingActive(tracker, active);
+}
+
+namespace {
+
+// Waits for the board's window to be exposed, then asks for the tracker again.
+class TrackerWhenExposed : public QObject
+{
+public:
+    TrackerWhenExposed(Activation &service, QWidget *tracker, BoardWindow *board, QWidget *active)
+        : QObject(board->windowHandle()), m_service(service), m_tracker(tracker), m_board(board), m_active(active)
+    {
+        parent()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *handle = static_cast<QWindow *>(parent());
+        if (watched == handle && event->type() == QEvent::Expose && handle->isExposed()) {
+            handle->removeEventFilter(this);
+            deleteLater();
+            if (m_tracker && m_board)
+                m_service.bringTrackerUp(m_tracker, m_board, m_active);
+        }
+        return false;
+    }
+
+private:
+    Activation &m_service;
+    QPointer<QWidget> m_tracker;
+    QPointer<BoardWindow> m_board;
+    QPointer<QWidget> m_active;
+};
+
+} // namespace
+
+void Activation::watchExposure(QWidget *tracker, BoardWindow *board, QWidget *active)
+{
+    new TrackerWhenExposed(*this, tracker, board, active);
+}
+
+void Activation::raiseInStandingOrder(QWidget *active)
+{
+    QWidgetList windows;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        // A window that takes no focus (the enemy board before play) stays
+        // where it is: raised, xfwm4 would try to focus it.
+        if (window->isVisible() && window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip
+            && takesFocus(window))
+            windows << window;
+    }
+    std::stable_sort(windows.begin(), windows.end(),
+                     [](const QWidget *a, const QWidget *b) { return standing(a) < standing(b); });
+    for (QWidget *window : windows)
+        m_system.raise(window);
+    if (!active || !takesFocus(active))
+        return;
+    m_system.activate(active);
+    // xfwm4 gives the focus to the window it raised last, after the activation.
+    if (!windows.isEmpty() && windows.last() != active)
+        lend(windows.last(), active, WindowManagerAnswerMs);
+}
+
+QWidget *Activation::bringWindowsToFront(QWidget *main)
+{
+    if (main && !main->isVisible())
+        main = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible() || window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip)
+            continue;
+        if (window->isMinimized())
+            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        if (!main)
+            main = window;
+    }
+    // In the order they stand, not the order they were made: the tracker
+    // stays over the enemy board, an open box over everything.
+    if (QWidget *modal = QApplication::activeModalWidget())
+        main = modal;
+    raiseInStandingOrder(main);
+    return main;
+}
+
+bool Activation::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::WindowActivate:
+        if (watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow()) {
+            auto *window = static_cast<QWidget *>(watched);
+            if (!m_system.reportsFocus())
+                windowFocused(window);
+            if (boxBlocking(window))
+                QMetaObject::invokeMethod(
+                    this, [this, blocked = QPointer<QWidget>(window)] { restoreBlockingBox(blocked); },
+                    Qt::QueuedConnection);
+        }
+        break;
+    case QEvent::WindowStateChange:
+        if (watched->isWidgetType()) {
+            auto *window = static_cast<QWidget *>(watched);
+            if (window->isWindow() && window->isModal() && window->isMinimized())
+                QMetaObject::invokeMethod(
+                    this, [this, box = QPointer<QWidget>(window)] { restoreMinimisedBox(box); }, Qt::QueuedConnection);
+        }
+        break;
+    case QEvent::MouseButtonPress:
+        // Judged as the press reaches the window, before Qt finds the
+        // widget disabled.
+        if (watched->isWindowType()) {
+            if (QWidget *window = widgetOf(static_cast<QWindow *>(watched)); window && !window->isEnabled())
+                pressedWhileDisabled(window);
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+// The window manager activated a window that a box blocks (a click on it,
+// the task bar): the box comes to the front and keeps the keyboard.
+void Activation::restoreBlockingBox(QWidget *blocked)
+{
+    if (!blocked)
+        return;
+    if (QWidget *box = boxBlocking(blocked)) {
+        m_system.raise(box);
+        m_system.activate(box);
+    }
+}
+
+// Some window managers (openbox) offer minimise on every box, whatever the
+// box asks for, and minimise its owner with it; the windows it blocks would
+// be left with nothing on the screen to answer. The box comes straight back,
+// with its owner: it is answered first.
+void Activation::restoreMinimisedBox(QWidget *box)
+{
+    if (!box || !box->isMinimized())
+        return;
+    if (QWidget *owner = box->parentWidget() ? box->parentWidget()->window() : nullptr; owner && owner->isMinimized())
+        owner->setWindowState(owner->windowState() & ~Qt::WindowMinimized);
+    box->setWindowState(box->windowState() & ~Qt::WindowMinimized);
+    m_system.raise(box);
+    m_system.activate(box);
+}
+
+// A click on a disabled window (the enemy board before play): the window
+// manager may raise it all the same. It goes back under the windows in use,
+// and the active one stays active.
+void Activation::pressedWhileDisabled(QWidget *)
+{
+    QMetaObject::invokeMethod(
+        this, [this, active = QPointer<QWidget>(QApplication::activeWindow())] { raiseInStandingOrder(active); },
+        Qt::QueuedConnection);
+}
