@@ -443,7 +443,7 @@ bool Activation::eventFilter(QObject *watched, QEvent *event)
         // widget disabled.
         if (watched->isWindowType()) {
             if (QWidget *window = widgetOf(static_cast<QWindow *>(watched)); window && !window->isEnabled())
-                pressedWhileDisabled(window);
+                putBackInStandingOrder();
         }
         break;
     default:
@@ -482,7 +482,7 @@ void Activation::restoreMinimisedBox(QWidget *box)
 // A click on a disabled window (the enemy board before play): the window
 // manager may raise it all the same. It goes back under the windows in use,
 // and the active one stays active.
-void Activation::pressedWhileDisabled(QWidget *)
+void Activation::putBackInStandingOrder()
 {
     QMetaObject::invokeMethod(
         this, [this, active = QPointer<QWidget>(QApplication::activeWindow())] { raiseInStandingOrder(active); },

@@ -99,7 +99,7 @@ private:
     void raiseKeepingActive(QWidget *raised, QWidget *active);
     void restoreBlockingBox(QWidget *blocked);
     void restoreMinimisedBox(QWidget *box);
-    void pressedWhileDisabled(QWidget *window);
+    void putBackInStandingOrder();
     void watchExposure(QWidget *tracker, BoardWindow *board, QWidget *active);
 
     std::unique_ptr<WindowSystem> m_ownSystem;
