@@ -275,7 +275,7 @@ ClickFigures runClicks(const QString &program, int clicks, int rounds)
             const auto m = it.next();
             values[m.captured(1)] = m.captured(2);
         }
-        if (words[0] == QStringLiteral("clicks")) {
+        if (words[0] == QStringLiteral("clicks") || words[0] == QStringLiteral("write")) {
             f.medianUs[words[1]] = values[QStringLiteral("median_us")].toDouble();
             f.meanUs[words[1]] = values[QStringLiteral("mean_us")].toDouble();
         } else if (words[0] == QStringLiteral("paint")) {
@@ -390,8 +390,11 @@ int main(int argc, char *argv[])
                         qPrintable(c.painted.count(board) ? c.painted.at(board) : QStringLiteral("?")),
                         inside ? "within the cell's square  ok" : "beyond the cell's square  MISSED");
         }
+        row("cell click, own board, disk busy", c.medianOf("own-board-writing"), c.medianOf("bare"), 2.0, "us");
         std::printf("  %-34s %9.1f us (for information: includes the pop-up window)\n",
                     "enemy click through its pop-up", c.medianOf("enemy-board-popup"));
+        std::printf("  %-34s %9.1f us (for information: on the keeper's own thread, syncs included)\n",
+                    "one kept write", c.medianOf("kept"));
         std::printf("  (click means: own %.1f / enemy %.1f / bare %.1f us; %zu start-up pairs)\n",
                     c.meanOf("own-board"), c.meanOf("enemy-board"), c.meanOf("bare"), ourStartups.size());
 

@@ -26,20 +26,40 @@ void Game::connectParts()
 
 Game &Game::operator=(const Game &other)
 {
-    if (this == &other)
-        return *this;
-    setCountries(other.m_ownCountry, other.m_enemyCountry);
-    for (int ship = 0; ship < SunkFlagCount; ++ship)
-        setShipSunk(ship, other.m_sunk[ship]);
-    m_enemy.copyFrom(other.m_enemy);
-    m_own.copyFrom(other.m_own);
+    if (this != &other)
+        setState(other.state());
     return *this;
 }
 
-bool Game::operator==(const Game &other) const
+GameState Game::state() const
 {
-    return m_ownCountry == other.m_ownCountry && m_enemyCountry == other.m_enemyCountry
-        && m_sunk == other.m_sunk && m_own.sameAs(other.m_own) && m_enemy.sameAs(other.m_enemy);
+    GameState state;
+    state.ownCountry = m_ownCountry;
+    state.enemyCountry = m_enemyCountry;
+    state.phase = m_own.phase();
+    state.playEnabled = m_own.playEnabled();
+    state.attackMode = m_enemy.attackMode();
+    state.sunk = m_sunk;
+    for (int i = 0; i < BoardCellCount; ++i) {
+        const CellAddress at = CellAddress::fromReadingOrder(i);
+        state.ownMarks[i] = m_own.mark(at);
+        state.enemyMarks[i] = m_enemy.mark(at);
+    }
+    return state;
+}
+
+void Game::setState(const GameState &state)
+{
+    setCountries(state.ownCountry, state.enemyCountry);
+    for (int ship = 0; ship < SunkFlagCount; ++ship)
+        setShipSunk(ship, state.sunk[ship]);
+    for (int i = 0; i < BoardCellCount; ++i) {
+        const CellAddress at = CellAddress::fromReadingOrder(i);
+        m_enemy.setMark(at, state.enemyMarks[i]);
+        m_own.setMark(at, state.ownMarks[i]);
+    }
+    m_enemy.setAttackMode(state.attackMode);
+    m_own.restore(state.phase, state.playEnabled);
 }
 
 void Game::setShipSunk(int ship, bool sunk)

@@ -2,6 +2,7 @@
 #pragma once
 #include "game/boardmodel.h"
 #include "game/fleet.h"
+#include "game/gamestate.h"
 
 #include <QObject>
 #include <array>
@@ -16,14 +17,19 @@ class Game : public QObject
 public:
     // The sunk ticks: the own fleet's five ships first, then the
     // opponent's, each in the order of `Fleet`.
-    static constexpr int SunkFlagCount = 2 * int(Fleet.size());
+    static constexpr int SunkFlagCount = GameState::SunkFlagCount;
 
     explicit Game(QObject *parent = nullptr);
     // Copies the game, not its connections: a copy is a value to compare or
     // to keep, and assigning one to the game on screen shows it there.
     Game(const Game &other);
     Game &operator=(const Game &other);
-    bool operator==(const Game &other) const;
+    bool operator==(const Game &other) const { return state() == other.state(); }
+
+    // The whole game as a value, and the game set to one: each part that
+    // differs is changed and signalled as a click would.
+    GameState state() const;
+    void setState(const GameState &state);
 
     int ownCountry() const { return m_ownCountry; }
     int enemyCountry() const { return m_enemyCountry; }

@@ -121,6 +121,8 @@ const QList<Invariant> &invariants()
         // The game on screen, written as it is kept and read back, is the same game.
         {"kept", [](const StormView &s, const Seen &) -> QString {
              const Game &game = s.run.flow.game();
+             if (const QString why = whyImpossible(game.state()); !why.isEmpty())
+                 return QStringLiteral("the game is one play cannot reach: %1").arg(why);
              Game back;
              const KeptGame::Refusal refusal = KeptGame::read(KeptGame::write(game), back);
              if (refusal != KeptGame::Refusal::None)

@@ -12,6 +12,8 @@
 #include "testsupport.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QMenu>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +23,7 @@
 #include <QTest>
 
 #include <functional>
+#include <tuple>
 
 using MakeGame = std::function<Game()>;
 Q_DECLARE_METATYPE(MakeGame)
@@ -77,10 +80,10 @@ struct KeptRun : GameRun {
     explicit KeptRun(bool sessionRestored = false, const QString &directory = {})
         : keeper(directory.isEmpty() ? home.path() + QStringLiteral("/ondamar") : directory)
     {
-        keeper.claim();
         flow.keepGamesWith(keeper, sessionRestored);
     }
-    QString file() const { return keeper.filePath(); }
+    // The first run's file: the one a start finds and the next game goes into.
+    QString file() const { return keeper.directory() + u'/' + GameKeeper::fileName(1); }
     void keepBeforehand(const QByteArray &bytes)
     {
         QDir().mkpath(home.path() + QStringLiteral("/ondamar"));
@@ -93,6 +96,7 @@ struct KeptRun : GameRun {
     QWidget *country() { return flow.existing(WindowId::Country); }
     Game kept()
     {
+        keeper.writeNow();
         Game game;
         KeptGame::read(contents(file()), game);
         return game;
@@ -184,14 +188,96 @@ private Q_SLOTS:
         QVERIFY(run.game == game);
     }
 
+    // Nothing to take up, or a folder that cannot hold a game: no question,
+    // no word about a game there is none of.
+    void nothingKeptStartsAsAlways_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("nothing kept") << QString();
+        QTest::newRow("the folder is a file") << QStringLiteral("/dev/null");
+        QTest::newRow("the folder cannot be made") << QStringLiteral("/dev/null/ondamar");
+    }
     void nothingKeptStartsAsAlways()
     {
-        KeptRun run;
+        QFETCH(QString, folder);
+        KeptRun run(false, folder);
         auto seen = answerNextMessage(QMessageBox::Yes);
         run.flow.splashFinished();
         QVERIFY(!answered(seen, 300));
         QVERIFY(run.country() && run.country()->isVisible());
-        QVERIFY(!QFileInfo::exists(run.file()));
+        QVERIFY(folder.startsWith(QStringLiteral("/dev")) || !QFileInfo::exists(run.file()));
+    }
+
+    // Games left by two runs: each offered, the newest first; "No" to one
+    // asks about the next, "Sí" takes that one up.
+    void everyUnfinishedGameIsOfferedNewestFirst()
+    {
+        KeptRun run;
+        const Game older = aGameBeingPlaced();
+        const Game newer = aGameInPlay();
+        QDir().mkpath(run.keeper.directory());
+        for (const auto &[name, game, age] : {std::tuple{GameKeeper::fileName(1), newer, 0},
+                                              std::tuple{GameKeeper::fileName(2), older, -600}}) {
+            QFile out(run.keeper.directory() + u'/' + name);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(KeptGame::write(game));
+            out.flush();
+            QVERIFY(out.setFileTime(QDateTime::currentDateTime().addSecs(age), QFileDevice::FileModificationTime));
+        }
+        auto first = answerNextMessage(QMessageBox::No);
+        run.flow.splashFinished();
+        QVERIFY(answered(first));
+        QVERIFY2(first->text.contains(countryAt(newer.ownCountry())->listText), qPrintable(first->text));
+        auto second = answerNextMessage(QMessageBox::Yes);
+        QVERIFY(answered(second));
+        QVERIFY2(second->text.contains(countryAt(older.ownCountry())->listText), qPrintable(second->text));
+        flushDeletes();
+        QVERIFY(run.own() && run.own()->isVisible());
+        QVERIFY(!run.country());
+        QVERIFY(run.game == older);
+    }
+
+    // A game another live run keeps (another display) is never offered.
+    void aGameAnotherRunKeepsIsNotOffered()
+    {
+        KeptRun run;
+        GameKeeper other(run.keeper.directory());
+        Game theirs = aGameInPlay();
+        other.keep(theirs);
+        other.writeNow();
+        auto seen = answerNextMessage(QMessageBox::Yes);
+        run.flow.splashFinished();
+        QVERIFY(!answered(seen, 300));
+        QVERIFY(run.country() && run.country()->isVisible());
+        // This run's own game goes beside it, and leaves it whole.
+        run.flow.newGame(1, 2);
+        flushDeletes();
+        run.keeper.writeNow();
+        QVERIFY(run.keeper.filePath() != other.filePath());
+        QCOMPARE(contents(other.filePath()), KeptGame::write(theirs));
+    }
+
+    // The warning that a game cannot be kept comes by itself: it waits for an
+    // open pop-up to close, never closes it, and never takes the keyboard.
+    void theKeepingWarningWaitsForAnOpenPopup()
+    {
+        KeptRun run;
+        run.flow.newGame(3, 5);
+        flushDeletes();
+        startPlay(run.own());
+        QMenu *popup = run.enemy()->popupMenu();
+        popup->popup(run.enemy()->mapToGlobal(QPoint(60, 60)));
+        QVERIFY(waitFor([&] { return popup->isVisible(); }));
+        Q_EMIT run.keeper.writeFailed(QStringLiteral("el disco está lleno"));
+        QTest::qWait(100);
+        QVERIFY(popup->isVisible());
+        QVERIFY(modelessMessage() == nullptr);
+        QCOMPARE(run.game.enemyBoard().mark({0, 0}), Mark::Water);
+        popup->hide();
+        QVERIFY(waitFor([] { return modelessMessage() != nullptr; }));
+        // Shown beside the boards without taking the keyboard (offscreen, every window is activated).
+        QVERIFY(modelessMessage()->testAttribute(Qt::WA_ShowWithoutActivating));
+        QVERIFY(modelessMessage()->text().contains(QStringLiteral("el disco está lleno")));
     }
 
     void aSpoiledFileIsNamedAndKeptAside()

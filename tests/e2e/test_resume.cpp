@@ -3,7 +3,7 @@
 // play killed with SIGKILL comes back after "Sí" with every cell, the JUGAR
 // button, the enemy board's state and the ticks as they were; the player's
 // own end leaves nothing to ask; a spoiled file is named, kept aside, and
-// the country window opens.
+// the country window opens; SIGTERM and SIGHUP right after a mark keep it.
 //
 // Usage: test_resume PROGRAM [Qt Test options]
 #include "boardonscreen.h"
@@ -85,6 +85,8 @@ private Q_SLOTS:
     void aKilledGameComesBackAsItWas();
     void thePlayersOwnEndLeavesNothingToAsk();
     void aSpoiledFileIsNamedAndKeptAside();
+    void aPoliteSignalKeepsTheLastMark_data();
+    void aPoliteSignalKeepsTheLastMark();
 
     void cleanupTestCase();
 
@@ -388,6 +390,45 @@ void Resume::aSpoiledFileIsNamedAndKeptAside()
     QFile aside(keptFile() + QStringLiteral(".bad"));
     QVERIFY2(aside.open(QIODevice::ReadOnly), "the spoiled file was not kept aside as partida.json.bad");
     QCOMPARE(aside.readAll(), spoiled);
+}
+
+void Resume::aPoliteSignalKeepsTheLastMark_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+// A signal that asks the program to end (a kill without -9, the terminal
+// closed) right after a mark: the program ends at once, and the mark is kept.
+void Resume::aPoliteSignalKeepsTheLastMark()
+{
+    QFETCH(int, signal);
+    const auto country = m_desktop.waitFor(CountryTitle, StartTimeoutMs);
+    QVERIFY2(country, "no country window");
+    QVERIFY(m_desktop.waitUntilActive(*country));
+    m_desktop.keys({QStringLiteral("space")});
+    CHECK(expectBoards());
+    m_desktop.click(m_own.continueButton().center());
+    m_ownMarks = allSea();
+    CHECK(expectLooks(m_own, QStringLiteral("own board"), m_ownMarks));
+    const Cell drawn{3, 7};
+    m_desktop.click(m_own.cellCentre(drawn.first, drawn.second));
+    m_ownMarks[drawn] = Look::Ship;
+    CHECK(expectLooks(m_own, QStringLiteral("own board"), {{drawn, Look::Ship}}));
+    // Well within the half second a change waits before it is written.
+    ::kill(pid_t(m_program.processId()), signal);
+    QVERIFY2(m_program.waitForFinished(10000), "the program outlived the signal");
+    QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
+
+    CHECK(start());
+    const auto question = m_desktop.waitFor(MessageTitle, StartTimeoutMs);
+    QVERIFY2(question, "no question about the unfinished game");
+    QVERIFY(m_desktop.waitUntilActive(*question));
+    m_desktop.keys({QStringLiteral("Return")}); // Sí
+    CHECK(expectBoards());
+    CHECK(expectLooks(m_own, QStringLiteral("own board taken up"), m_ownMarks));
+    CHECK(endWithYes());
 }
 
 void Resume::cleanupTestCase()
