@@ -6,12 +6,6 @@ Game::Game(QObject *parent) : QObject(parent)
     connectParts();
 }
 
-Game::Game(const Game &other) : QObject(nullptr)
-{
-    connectParts();
-    *this = other;
-}
-
 void Game::connectParts()
 {
     connect(&m_own, &BoardModel::markChanged, this, &Game::changed);
@@ -22,13 +16,6 @@ void Game::connectParts()
     connect(&m_own, &OwnBoard::playEnabledChanged, this, &Game::changed);
     connect(&m_enemy, &BoardModel::markChanged, this, &Game::changed);
     connect(&m_enemy, &EnemyBoard::attackModeChanged, this, &Game::changed);
-}
-
-Game &Game::operator=(const Game &other)
-{
-    if (this != &other)
-        setState(other.state());
-    return *this;
 }
 
 GameState Game::state() const
@@ -84,10 +71,10 @@ void Game::setCountries(int ownCountry, int enemyCountry)
 
 void Game::reset(int ownCountry, int enemyCountry)
 {
-    Game fresh;
-    fresh.m_ownCountry = ownCountry >= 0 ? ownCountry : m_ownCountry;
-    fresh.m_enemyCountry = enemyCountry >= 0 ? enemyCountry : m_enemyCountry;
-    *this = fresh;
+    GameState fresh;
+    fresh.ownCountry = ownCountry >= 0 ? ownCountry : m_ownCountry;
+    fresh.enemyCountry = enemyCountry >= 0 ? enemyCountry : m_enemyCountry;
+    setState(fresh);
 }
 
 void Game::closeInstructions()

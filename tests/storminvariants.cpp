@@ -123,11 +123,11 @@ const QList<Invariant> &invariants()
              const Game &game = s.run.flow.game();
              if (const QString why = whyImpossible(game.state()); !why.isEmpty())
                  return QStringLiteral("the game is one play cannot reach: %1").arg(why);
-             Game back;
+             GameState back;
              const KeptGame::Refusal refusal = KeptGame::read(KeptGame::write(game), back);
              if (refusal != KeptGame::Refusal::None)
                  return QStringLiteral("the kept game is refused: %1").arg(KeptGame::reasonText(refusal));
-             if (!(back == game))
+             if (!(back == game.state()))
                  return QStringLiteral("the kept game reads back as another game");
              return {};
          }},

@@ -81,34 +81,32 @@ using Setup = std::function<void(const QString &directory)>;
 // What a start finds: the games it may offer (their countries), and the
 // files it had to move aside.
 struct Found {
-    QList<Game> games;
+    QList<GameState> games;
     QList<GameKeeper::Refused> refused;
 };
 
 Found findUnfinished(GameKeeper &keeper)
 {
     Found found;
-    for (const GameKeeper::Offer &offer : keeper.unfinishedGames(&found.refused)) {
-        Game game;
-        game.setState(offer.state);
-        found.games << game;
-    }
+    for (const GameKeeper::Offer &offer : keeper.unfinishedGames(&found.refused))
+        found.games << offer.state;
     return found;
 }
 
-Game aGame(int ownCountry)
+GameState aGame(int ownCountry)
 {
     Game game;
     playSome(game);
     game.setCountries(ownCountry, 1);
-    return game;
+    return game.state();
 }
 
 // Keeps `game` with a keeper of its own that ends at once, as a run that is killed.
-void keepAndEnd(const QString &directory, const Game &game)
+void keepAndEnd(const QString &directory, const GameState &game)
 {
     GameKeeper keeper(directory);
-    Game kept(game);
+    Game kept;
+    kept.setState(game);
     keeper.keep(kept);
     keeper.writeNow();
 }
@@ -214,7 +212,7 @@ private Q_SLOTS:
         const Found found = findUnfinished(next);
         QVERIFY(found.refused.isEmpty());
         QCOMPARE(found.games.size(), 1);
-        QVERIFY(found.games.first() == game);
+        QVERIFY(found.games.first() == game.state());
         // Still kept until a new game replaces it.
         QVERIFY(QFileInfo::exists(m_directory + QStringLiteral("/partida.json")));
     }
@@ -356,7 +354,7 @@ private Q_SLOTS:
     void whatALockHoldsDoesNotMatter()
     {
         QFETCH(QByteArray, lock);
-        const Game game = aGame(6);
+        const GameState game = aGame(6);
         keepAndEnd(m_directory, game);
         QVERIFY(writeFile(m_directory + QStringLiteral("/partida.lock"), lock));
         GameKeeper next(m_directory);
@@ -388,8 +386,10 @@ private Q_SLOTS:
     // writes over the other's, nor offers it while its run lives.
     void twoRunsKeepTwoGames()
     {
-        Game first = aGame(2);
-        Game second = aGame(7);
+        Game first;
+        first.setState(aGame(2));
+        Game second;
+        second.setState(aGame(7));
         auto one = std::make_unique<GameKeeper>(m_directory);
         one->keep(first);
         one->writeNow();
@@ -414,8 +414,8 @@ private Q_SLOTS:
         GameKeeper next(m_directory);
         const Found found = findUnfinished(next);
         QCOMPARE(found.games.size(), 2);
-        QVERIFY(found.games.at(0) == first);
-        QVERIFY(found.games.at(1) == second);
+        QVERIFY(found.games.at(0) == first.state());
+        QVERIFY(found.games.at(1) == second.state());
     }
 
     // A start that declines a game and then plays its own puts the new
@@ -447,7 +447,8 @@ private Q_SLOTS:
         keepAndEnd(m_directory, aGame(2));
         {
             GameKeeper holder(m_directory); // a second file in use, then left
-            Game other = aGame(3);
+            Game other;
+            other.setState(aGame(3));
             holder.keep(other);
             keepAndEnd(m_directory, aGame(5)); // a third, while the second is held
         }
@@ -594,7 +595,8 @@ private Q_SLOTS:
         }
         const QString home = qEnvironmentVariable("ONDAMAR_TEST_HOME", m_home.path());
         const QString directory = home + QStringLiteral("/nobody/ondamar");
-        Game game = aGame(3);
+        Game game;
+        game.setState(aGame(3));
         {
             GameKeeper keeper(directory);
             keeper.keep(game);

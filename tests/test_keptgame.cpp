@@ -46,11 +46,11 @@ void playing(Game &game, AttackMode mode)
     game.enemyBoard().setAttackMode(mode);
 }
 
-Game aGameInPlay()
+GameState aGameInPlay()
 {
     Game game;
     playing(game, AttackMode::Positive);
-    return game;
+    return game.state();
 }
 
 QJsonObject keptObject()
@@ -176,7 +176,7 @@ private Q_SLOTS:
         back.reset(2, 2); // something to overwrite
         back.enemyBoard().markAttack({5, 5}, PopupChoice::Positive);
         QCOMPARE(KeptGame::read(bytes, back), Refusal::None);
-        QVERIFY(back == game);
+        QVERIFY(back.state() == game.state());
         QCOMPARE(back.phase(), game.phase());
         QCOMPARE(back.ownBoard().shipCount(), game.ownBoard().shipCount());
         QCOMPARE(back.enemyBoard().attackMode(), game.enemyBoard().attackMode());
@@ -255,9 +255,9 @@ private Q_SLOTS:
         QFETCH(QString, why);
         Game game;
         playing(game, AttackMode::None);
-        const Game before(game);
+        const GameState before = game.state();
         QCOMPARE(KeptGame::read(bytes, game), Refusal::OutOfRange);
-        QVERIFY(game == before);
+        QVERIFY(game.state() == before);
         if (why.isEmpty())
             return; // the count disagrees with the board; the board itself is sound
         // The rule alone, on the state the file describes.
@@ -303,7 +303,7 @@ private Q_SLOTS:
         const QByteArray bytes = file.readAll();
         Game back;
         QCOMPARE(KeptGame::read(bytes, back), Refusal::None);
-        QVERIFY(back == expected);
+        QVERIFY(back.state() == expected.state());
         QCOMPARE(KeptGame::write(back), bytes);
     }
 
@@ -312,7 +312,7 @@ private Q_SLOTS:
     {
         Game game;
         QCOMPARE(KeptGame::read(KeptGame::endedMark(), game), Refusal::Ended);
-        QVERIFY(game == Game());
+        QVERIFY(game.state() == GameState());
     }
 
     void spoiledFilesAreRefusedWithTheirReason_data()
@@ -373,9 +373,9 @@ private Q_SLOTS:
         QFETCH(Refusal, reason);
         Game game;
         playing(game, AttackMode::None);
-        const Game before(game);
+        const GameState before = game.state();
         QCOMPARE(KeptGame::read(bytes, game), reason);
-        QVERIFY(game == before);
+        QVERIFY(game.state() == before);
         QVERIFY(!KeptGame::reasonText(reason).isEmpty());
     }
 
@@ -388,7 +388,7 @@ private Q_SLOTS:
             const Refusal reason = KeptGame::read(whole.left(length), game);
             if (reason != Refusal::Empty && reason != Refusal::Truncated)
                 QFAIL(qPrintable(QStringLiteral("%1 bytes of %2: reason %3").arg(length).arg(whole.size()).arg(int(reason))));
-            QVERIFY(game == Game());
+            QVERIFY(game.state() == GameState());
         }
     }
 };

@@ -25,14 +25,14 @@
 #include <functional>
 #include <tuple>
 
-using MakeGame = std::function<Game()>;
+using MakeGame = std::function<GameState()>;
 Q_DECLARE_METATYPE(MakeGame)
 
 namespace {
 
 // México against Francia, in play: marks on both boards, JUGAR on again after
 // a click, the attack mode at none and two ticks.
-Game aGameInPlay()
+GameState aGameInPlay()
 {
     Game game;
     game.reset(4, 7);
@@ -46,16 +46,16 @@ Game aGameInPlay()
     game.enemyBoard().markAttack({4, 4}, PopupChoice::Cancel);
     game.setShipSunk(1, true);
     game.setShipSunk(8, true);
-    return game;
+    return game.state();
 }
 
-Game aGameBeingPlaced()
+GameState aGameBeingPlaced()
 {
     Game game;
     game.reset(2, 2);
     game.closeInstructions();
     game.ownBoard().click({5, 5});
-    return game;
+    return game.state();
 }
 
 QByteArray contents(const QString &path)
@@ -94,10 +94,10 @@ struct KeptRun : GameRun {
     OwnBoardWindow *own() { return flow.existing<OwnBoardWindow>(WindowId::OwnBoard); }
     EnemyBoardWindow *enemy() { return flow.existing<EnemyBoardWindow>(WindowId::EnemyBoard); }
     QWidget *country() { return flow.existing(WindowId::Country); }
-    Game kept()
+    GameState kept()
     {
         keeper.writeNow();
-        Game game;
+        GameState game;
         KeptGame::read(contents(file()), game);
         return game;
     }
@@ -114,17 +114,17 @@ private Q_SLOTS:
         QTest::addColumn<MakeGame>("make");
         QTest::newRow("in play") << MakeGame(aGameInPlay);
         QTest::newRow("placing") << MakeGame(aGameBeingPlaced);
-        QTest::newRow("at the instructions") << MakeGame([] {
+        QTest::newRow("at the instructions") << MakeGame([]() -> GameState {
             Game g;
             g.reset(8, 0);
             g.setShipSunk(3, true);
-            return g;
+            return g.state();
         });
     }
     void aKeptGameIsOfferedAfterTheSplash()
     {
         QFETCH(MakeGame, make);
-        const Game game = make();
+        const GameState game = make();
         KeptRun run;
         run.keepBeforehand(KeptGame::write(game));
         auto seen = answerNextMessage(QMessageBox::Yes);
@@ -134,8 +134,8 @@ private Q_SLOTS:
         QCOMPARE(seen->icon, QMessageBox::Question);
         QCOMPARE(seen->defaultButton, QMessageBox::Yes);
         QCOMPARE(seen->buttons.size(), 2);
-        QVERIFY2(seen->text.contains(countryAt(game.ownCountry())->listText)
-                     && seen->text.contains(countryAt(game.enemyCountry())->listText),
+        QVERIFY2(seen->text.contains(countryAt(game.ownCountry)->listText)
+                     && seen->text.contains(countryAt(game.enemyCountry)->listText),
                  qPrintable(seen->text));
         flushDeletes();
 
@@ -143,20 +143,20 @@ private Q_SLOTS:
         QVERIFY(run.own() && run.own()->isVisible());
         QVERIFY(run.enemy() && run.enemy()->isVisible());
         QVERIFY(!run.country());
-        QVERIFY(run.game == game);
-        QCOMPARE(run.enemy()->isEnabled(), game.phase() == Phase::Playing);
-        QCOMPARE(run.own()->gameButton()->isEnabled(), game.ownBoard().playEnabled());
+        QVERIFY(run.game.state() == game);
+        QCOMPARE(run.enemy()->isEnabled(), game.phase == Phase::Playing);
+        QCOMPARE(run.own()->gameButton()->isEnabled(), game.playEnabled);
         QVERIFY(run.ended.isEmpty());
 
         // Play goes on, and is kept.
-        run.game.setShipSunk(9, !game.shipSunk(9));
-        QVERIFY(waitFor([&] { return run.kept() == run.game; }, 1500));
+        run.game.setShipSunk(9, !game.sunk[9]);
+        QVERIFY(waitFor([&] { return run.kept() == run.game.state(); }, 1500));
     }
 
     void noLeavesTheGameKeptUntilANewGame()
     {
         KeptRun run;
-        const Game game = aGameInPlay();
+        const GameState game = aGameInPlay();
         run.keepBeforehand(KeptGame::write(game));
         auto seen = answerNextMessage(QMessageBox::No);
         run.flow.splashFinished();
@@ -170,22 +170,22 @@ private Q_SLOTS:
         run.flow.newGame(1, 2);
         flushDeletes();
         QVERIFY(run.own());
-        QVERIFY(run.kept() == run.game);
-        QCOMPARE(run.kept().ownCountry(), 1);
+        QVERIFY(run.kept() == run.game.state());
+        QCOMPARE(run.kept().ownCountry, 1);
         QVERIFY(!(run.kept() == game));
     }
 
     void aSessionRestartTakesTheGameUpWithoutAsking()
     {
         KeptRun run(true);
-        const Game game = aGameInPlay();
+        const GameState game = aGameInPlay();
         run.keepBeforehand(KeptGame::write(game));
         auto seen = answerNextMessage(QMessageBox::No);
         run.flow.splashFinished();
         flushDeletes();
         QVERIFY(!answered(seen, 500));
         QVERIFY(run.own() && run.own()->isVisible());
-        QVERIFY(run.game == game);
+        QVERIFY(run.game.state() == game);
     }
 
     // Nothing to take up, or a folder that cannot hold a game: no question,
@@ -213,8 +213,8 @@ private Q_SLOTS:
     void everyUnfinishedGameIsOfferedNewestFirst()
     {
         KeptRun run;
-        const Game older = aGameBeingPlaced();
-        const Game newer = aGameInPlay();
+        const GameState older = aGameBeingPlaced();
+        const GameState newer = aGameInPlay();
         QDir().mkpath(run.keeper.directory());
         for (const auto &[name, game, age] : {std::tuple{GameKeeper::fileName(1), newer, 0},
                                               std::tuple{GameKeeper::fileName(2), older, -600}}) {
@@ -227,14 +227,14 @@ private Q_SLOTS:
         auto first = answerNextMessage(QMessageBox::No);
         run.flow.splashFinished();
         QVERIFY(answered(first));
-        QVERIFY2(first->text.contains(countryAt(newer.ownCountry())->listText), qPrintable(first->text));
+        QVERIFY2(first->text.contains(countryAt(newer.ownCountry)->listText), qPrintable(first->text));
         auto second = answerNextMessage(QMessageBox::Yes);
         QVERIFY(answered(second));
-        QVERIFY2(second->text.contains(countryAt(older.ownCountry())->listText), qPrintable(second->text));
+        QVERIFY2(second->text.contains(countryAt(older.ownCountry)->listText), qPrintable(second->text));
         flushDeletes();
         QVERIFY(run.own() && run.own()->isVisible());
         QVERIFY(!run.country());
-        QVERIFY(run.game == older);
+        QVERIFY(run.game.state() == older);
     }
 
     // A game another live run keeps (another display) is never offered.
@@ -242,7 +242,8 @@ private Q_SLOTS:
     {
         KeptRun run;
         GameKeeper other(run.keeper.directory());
-        Game theirs = aGameInPlay();
+        Game theirs;
+        theirs.setState(aGameInPlay());
         other.keep(theirs);
         other.writeNow();
         auto seen = answerNextMessage(QMessageBox::Yes);
@@ -303,7 +304,7 @@ private Q_SLOTS:
         KeptRun run;
         run.flow.newGame(3, 5);
         flushDeletes();
-        QVERIFY(run.kept() == run.game);
+        QVERIFY(run.kept() == run.game.state());
         auto seen = answerNextMessage(QMessageBox::Yes);
         run.own()->close();
         QVERIFY(answered(seen));
@@ -322,7 +323,7 @@ private Q_SLOTS:
         startPlay(run.own());
         run.game.enemyBoard().markAttack({7, 7}, PopupChoice::Positive);
         run.flow.endSession();
-        QVERIFY(run.kept() == run.game);
+        QVERIFY(run.kept() == run.game.state());
         auto seen = answerNextMessage(QMessageBox::No);
         // As the session manager has Qt close every window: the first close
         // ends the program, the enemy board's warning and the question unasked.
@@ -332,7 +333,7 @@ private Q_SLOTS:
             own->close();
         QVERIFY(!answered(seen, 300));
         QVERIFY(waitFor([&] { return !run.ended.isEmpty(); }));
-        QVERIFY(run.kept() == run.game);
+        QVERIFY(run.kept() == run.game.state());
     }
 
     // A folder that cannot be written: play goes on, and one message says so
