@@ -69,8 +69,8 @@ CountryWindow::CountryWindow(WindowFlow &flow)
     setButtonFace(m_playButton, Colours::PlayGreen);
     m_playButton->setDefault(true);
 
-    m_ownList = countryList(this, QStringLiteral("cboCountry1"), Twips::rect(360, 720, 3495, 405), 4);
-    m_enemyList = countryList(this, QStringLiteral("cboCountry2"), Twips::rect(360, 1680, 3495, 405), 1);
+    m_ownList = countryList(this, QStringLiteral("cboCountry1"), Twips::rect(360, 720, 3495, 405), PreselectedOwnCountry);
+    m_enemyList = countryList(this, QStringLiteral("cboCountry2"), Twips::rect(360, 1680, 3495, 405), PreselectedEnemyCountry);
 
     // A screen reader reads each list with its heading.
     label1->setBuddy(m_ownList);

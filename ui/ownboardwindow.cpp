@@ -66,6 +66,7 @@ OwnBoardWindow::OwnBoardWindow(WindowFlow &flow, Game &game)
     gameButton()->setEnabled(m_game.ownBoard().playEnabled());
     connect(&m_game.ownBoard(), &OwnBoard::playEnabledChanged, gameButton(), &QWidget::setEnabled);
     showCountry(m_game.ownCountry());
+    connect(&m_game, &Game::countriesChanged, this, [this] { showCountry(m_game.ownCountry()); });
     placeAt(BoardSide::Own);
 }
 
