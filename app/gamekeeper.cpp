@@ -40,7 +40,6 @@ GameKeeper::GameKeeper(const QString &directory, QObject *parent)
     connect(&m_timer, &QTimer::timeout, this, &GameKeeper::write);
     m_thread.setObjectName(QStringLiteral("keeper"));
     m_writer->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, m_writer, &QObject::deleteLater);
     m_thread.start();
 }
 
@@ -49,6 +48,7 @@ GameKeeper::~GameKeeper()
     writeNow();
     m_thread.quit();
     m_thread.wait();
+    delete m_writer; // its thread is over: nothing else can reach it
     letGo(m_offered);
     letGo(m_declined);
     if (m_own)
