@@ -383,7 +383,7 @@ int main(int argc, char *argv[])
             med(theirs, [](auto &s) { return s.peakKiB / 1024.0; }), 1.4, "MiB");
         row("cell click, own board", c.medianOf("own-board"), c.medianOf("bare"), 2.0, "us");
         row("cell click, enemy board", c.medianOf("enemy-board"), c.medianOf("bare"), 2.0, "us");
-        for (const QString board : {QStringLiteral("own-board"), QStringLiteral("enemy-board"), QStringLiteral("bare")}) {
+        for (const QString &board : {QStringLiteral("own-board"), QStringLiteral("enemy-board"), QStringLiteral("bare")}) {
             const bool inside = c.inside.count(board) && c.inside.at(board);
             missed |= !inside;
             std::printf("  %-34s %s px, %s\n", qPrintable(QStringLiteral("painted by a click, ") + board),

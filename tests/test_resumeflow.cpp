@@ -93,9 +93,9 @@ struct KeptRun : GameRun {
     QWidget *country() { return flow.existing(WindowId::Country); }
     Game kept()
     {
-        Game game;
-        KeptGame::read(contents(file()), game);
-        return game;
+        Game onDisk;
+        KeptGame::read(contents(file()), onDisk);
+        return onDisk;
     }
 };
 
