@@ -12,6 +12,7 @@
 #include "game/rules.h"
 #include "ui/buttonface.h"
 #include "ui/tightlabel.h"
+#include "ui/windowtitles.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -51,7 +52,7 @@ OwnBoardWindow::OwnBoardWindow(WindowFlow &flow, Game &game)
     m_helpAction->setShortcutContext(Qt::WindowShortcut);
     addAction(m_helpAction); // F1 works while the menu is closed
     connect(m_helpAction, &QAction::triggered, this, [this] { this->flow().openHelp(this); });
-    m_aboutAction = helpMenu->addAction(QStringLiteral("Acerca de Ondamar"));
+    m_aboutAction = helpMenu->addAction(WindowTitle::about());
     m_aboutAction->setObjectName(QStringLiteral("mnuAyudaAcerca"));
     connect(m_aboutAction, &QAction::triggered, this, [this] { this->flow().showAbout(this); });
 
