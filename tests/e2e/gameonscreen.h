@@ -40,7 +40,7 @@ const QColor OwnCaption(0, 192, 192);
 const QColor EnemyCaption(0, 128, 128);
 
 // Client areas and places, in twips.
-constexpr QSize SplashSize{7815, 4455};
+constexpr QSize SplashSize = SplashLayout::Client.size();
 constexpr QSize CountrySize{4230, 3510};
 constexpr QRect CountryPlayButton{120, 2880, 3975, 375}; // "¡JUGAR!"
 // Where the boards' client areas stand when the pair fits the screen.
