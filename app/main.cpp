@@ -15,8 +15,6 @@
 #include "app/windowsystem.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QSessionManager>
 #include <QTranslator>
 
@@ -43,12 +41,9 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     // The standard buttons of message boxes read in Spanish, whatever the desktop's language.
-    QTranslator qtSpanish;
-    if (qtSpanish.load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"), QStringLiteral("_"),
-                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtSpanish);
-    SpanishButtonTexts buttonTexts;
-    QApplication::installTranslator(&buttonTexts);
+    QTranslator buttonTexts;
+    if (loadSpanishButtonTexts(buttonTexts))
+        QApplication::installTranslator(&buttonTexts);
 
     HelpServices help;
     // One run of this user keeps its game; a run on another display finds
