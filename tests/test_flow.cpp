@@ -8,6 +8,7 @@
 #include "testsupport.h"
 #include "ui/sunkshiptracker.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QTest>
 #include <QWindow>
 
@@ -54,6 +56,29 @@ protected:
     }
 };
 
+// The timers the program has running, on every object it holds: none left
+// means nothing can wake it any more.
+int runningTimers(const QList<QObject *> &roots)
+{
+    QSet<QObject *> objects;
+    const auto take = [&](QObject *object) {
+        objects.insert(object);
+        for (QObject *child : object->findChildren<QObject *>())
+            objects.insert(child);
+    };
+    take(qApp);
+    for (QObject *root : roots)
+        take(root);
+    for (QWidget *widget : QApplication::allWidgets())
+        take(widget);
+    for (QWindow *window : QGuiApplication::allWindows())
+        take(window);
+    int running = 0;
+    for (QObject *object : std::as_const(objects))
+        running += int(QAbstractEventDispatcher::instance()->registeredTimers(object).size());
+    return running;
+}
+
 class TestFlow : public QObject
 {
     Q_OBJECT
@@ -74,6 +99,7 @@ class TestFlow : public QObject
             flushDeletes();
         }
         void startPlayOnOwnBoard() { startPlay(own()); }
+        int timers() { return runningTimers({&flow, &game}); }
         int openCount() const
         {
             int open = 0;
@@ -147,7 +173,7 @@ private Q_SLOTS:
         // Play is quiet: nothing of the loan is left to wake the program,
         // not even its time limit of a few seconds, which finds nothing to do.
         TimerLog timers;
-        QTest::qWait(3500);
+        QTRY_COMPARE(f.timers(), 0);
         QCOMPARE(QApplication::activeWindow(), f.own());
         QCOMPARE(log.activated.size(), 2);
         QCOMPARE(timers.fired, 0);
@@ -268,17 +294,19 @@ private Q_SLOTS:
 
     void newGameWithTheTrackerOpen_data()
     {
-        QTest::addColumn<int>("delayMs"); // from the raise to the tracker's activation
+        // Whether the tracker is activated only once the raise's hand-back has
+        // ended and left no timer behind.
+        QTest::addColumn<bool>("afterTheHandBack");
         QTest::addColumn<bool>("ownBoardActive");
         // xfwm4 gives the focus to a raised window: the own board takes it back.
-        QTest::newRow("window manager focuses the raised tracker") << 0 << true;
+        QTest::newRow("window manager focuses the raised tracker") << false << true;
         // The player's own click on the tracker, a moment later, stands.
-        QTest::newRow("player clicks the tracker") << 500 << false;
+        QTest::newRow("player clicks the tracker") << true << false;
     }
 
     void newGameWithTheTrackerOpen()
     {
-        QFETCH(int, delayMs);
+        QFETCH(bool, afterTheHandBack);
         QFETCH(bool, ownBoardActive);
         Fixture f;
         f.openCountry();
@@ -288,10 +316,12 @@ private Q_SLOTS:
         f.play(); // the tracker is raised over the fresh enemy board
         QTRY_VERIFY(f.enemy()->windowHandle()->isExposed());
         QCoreApplication::processEvents();
-        QTest::qWait(delayMs);
+        if (afterTheHandBack)
+            QTRY_COMPARE(f.timers(), 0);
         tracker->activateWindow();
         QTRY_COMPARE(QApplication::activeWindow(), ownBoardActive ? static_cast<QWidget *>(f.own()) : tracker);
-        QTest::qWait(50);
+        // Nothing left to change it.
+        QTRY_COMPARE(f.timers(), 0);
         QCOMPARE(QApplication::activeWindow(), ownBoardActive ? static_cast<QWidget *>(f.own()) : tracker);
     }
 
