@@ -16,8 +16,6 @@
 #include "app/windowsystem.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QSessionManager>
 #include <QTranslator>
 
@@ -44,12 +42,9 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     // The standard buttons of message boxes read in Spanish, whatever the desktop's language.
-    QTranslator qtSpanish;
-    if (qtSpanish.load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"), QStringLiteral("_"),
-                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtSpanish);
-    SpanishButtonTexts buttonTexts;
-    QApplication::installTranslator(&buttonTexts);
+    QTranslator buttonTexts;
+    if (loadSpanishButtonTexts(buttonTexts))
+        QApplication::installTranslator(&buttonTexts);
 
     HelpServices help;
     // Each run keeps its own game; a start offers the games no run holds.

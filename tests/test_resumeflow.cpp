@@ -97,9 +97,9 @@ struct KeptRun : GameRun {
     GameState kept()
     {
         keeper.writeNow();
-        GameState game;
-        KeptGame::read(contents(file()), game);
-        return game;
+        GameState onDisk;
+        KeptGame::read(contents(file()), onDisk);
+        return onDisk;
     }
 };
 
