@@ -93,15 +93,15 @@ GameState stateOf(const QJsonObject &object)
     state.playEnabled = object.value(QStringLiteral("playButton")).toBool();
     const QString mode = object.value(QStringLiteral("attackMode")).toString();
     state.attackMode = mode == u"positive" ? AttackMode::Positive : mode == u"none" ? AttackMode::None : AttackMode::Negative;
-    const auto marks = [&object](const QString &key) {
+    const auto board = [&object](const QString &key) {
         GameState::Marks marks{};
         const QJsonArray rows = object.value(key).toArray();
         for (int i = 0; i < BoardCellCount; ++i)
             marks[i] = Mark(rows.at(i / CellsPerSide).toString().at(i % CellsPerSide).unicode() - u'0');
         return marks;
     };
-    state.ownMarks = marks(QStringLiteral("ownBoard"));
-    state.enemyMarks = marks(QStringLiteral("enemyBoard"));
+    state.ownMarks = board(QStringLiteral("ownBoard"));
+    state.enemyMarks = board(QStringLiteral("enemyBoard"));
     return state;
 }
 
