@@ -147,6 +147,8 @@ private Q_SLOTS:
         QTest::newRow("asks again until the owner has the keyboard")
             << QStringList{"focus:lent", retry, retry, "keyboard:owner", retry, whole} << 3 << false;
         QTest::newRow("unanswered, asks once more at its end") << QStringList{whole} << 1 << false;
+        QTest::newRow("unanswered, with the owner already back, asks nothing")
+            << QStringList{"keyboard:owner", whole} << 0 << false;
         QTest::newRow("not over a moment before its end")
             << QStringList{QStringLiteral("wait:%1").arg(Activation::LoanMs - 1)} << 0 << true;
         QTest::newRow("after its end, the lent window's focus is the player's")
@@ -192,6 +194,11 @@ private Q_SLOTS:
         QTest::newRow("handed back") << QStringList{"focus:dialog", "focus:active"} << 1;
         QTest::newRow("its focus after the moment is the player's") << QStringList{answer, "focus:dialog"} << 1;
         QTest::newRow("another window's focus is not the answer") << QStringList{"focus:other"} << 1;
+        QTest::newRow("still with the window raised last at the end, asks once more")
+            << QStringList{"focus:dialog", "keyboard:dialog"} << 2;
+        // Its end may come late, after the player's next click.
+        QTest::newRow("the player's window keeps the keyboard") << QStringList{"keyboard:other"} << 0;
+        QTest::newRow("the active window already has it") << QStringList{"keyboard:active"} << 0;
     }
     void standingOrder()
     {
@@ -225,6 +232,8 @@ private Q_SLOTS:
             const QString arg = step.section(QLatin1Char(':'), 1);
             if (step.startsWith(QLatin1String("wait:")))
                 clock.advance(arg.toInt());
+            else if (step.startsWith(QLatin1String("keyboard:")))
+                system.keyboard = named.value(arg);
             else
                 service.windowFocused(named.value(arg));
             FakeClock::settle();

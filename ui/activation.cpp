@@ -169,8 +169,9 @@ bool takesFocus(const QWidget *window)
 //
 // Once the lent window has had it, the loan asks for `owner`, and asks again
 // every LoanRetryMs until `owner` has it back. A loan lasts its wait at most:
-// then `owner` is asked once more, and a later focus of the lent window is
-// the player's own.
+// then `owner` is asked once more if the keyboard is still with the lent
+// window or with none of ours, and a later focus of the lent window is the
+// player's own.
 class FocusLoan : public QObject
 {
 public:
@@ -226,13 +227,27 @@ private:
         });
     }
 
+    // Unless the player has put the keyboard elsewhere meanwhile: the end
+    // of a loan may come late on a busy machine, after his next click.
     void expire()
     {
         if (m_ended)
             return;
-        if (m_owner)
+        if (m_owner && keyboardLeftToTheLoan())
             m_service.m_system.activate(m_owner);
         end();
+    }
+
+    // The keyboard is with the lent window, or with none of the program's
+    // windows yet.
+    bool keyboardLeftToTheLoan() const
+    {
+        const auto *lent = static_cast<QWidget *>(parent());
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window != lent && m_service.m_system.hasKeyboard(window))
+                return false;
+        }
+        return true;
     }
 
     void end()
