@@ -23,6 +23,10 @@ GameFlow::GameFlow(HelpServices &help, QObject *parent) : QObject(parent), m_hel
 {
 }
 
+GameFlow::GameFlow(HelpServices &help, Activation::Clock &clock) : m_activation(clock), m_help(help)
+{
+}
+
 GameFlow::~GameFlow()
 {
     // Going away with the application: no unload step runs. Windows that
@@ -267,13 +271,10 @@ void GameFlow::tellKeepingFailed(const QString &reason)
     whenNothingIsOpen(this, [this, reason] {
         if (m_ended)
             return;
-        auto *box = new QMessageBox(QMessageBox::Warning, appTitle(),
-                                    QStringLiteral("No se puede guardar la partida en curso (%1). Puede seguir jugando, "
-                                                   "pero si el programa se cierra de golpe, esta partida no se podrá retomar.")
-                                        .arg(reason),
-                                    QMessageBox::Ok, existing(WindowId::OwnBoard));
-        box->setObjectName(QStringLiteral("OndamarMessage"));
-        box->setAttribute(Qt::WA_DeleteOnClose);
+        QMessageBox *box = makeMessage(existing(WindowId::OwnBoard), QMessageBox::Warning,
+                                       QStringLiteral("No se puede guardar la partida en curso (%1). Puede seguir jugando, "
+                                                      "pero si el programa se cierra de golpe, esta partida no se podrá retomar.")
+                                           .arg(reason));
         box->setAttribute(Qt::WA_ShowWithoutActivating);
         box->setWindowModality(Qt::NonModal);
         box->show();

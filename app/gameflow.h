@@ -27,6 +27,8 @@ class GameFlow : public QObject, public WindowFlow
     Q_OBJECT
 public:
     explicit GameFlow(HelpServices &help, QObject *parent = nullptr);
+    // The windows' hand-backs wait by `clock` (tests hold it).
+    GameFlow(HelpServices &help, Activation::Clock &clock);
     ~GameFlow() override;
 
     Game &game() { return m_game; }

@@ -19,6 +19,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 // The windows that became active, in order.
 class ActivationLog : public QObject
@@ -56,6 +57,31 @@ protected:
     }
 };
 
+// Holds every wait until released: then the waits held so far end at once.
+class HeldClock : public Activation::Clock
+{
+public:
+    void callAfter(int, QObject *context, std::function<void()> call) override
+    {
+        m_held.append({context, std::move(call)});
+    }
+    void release()
+    {
+        const auto held = std::exchange(m_held, {});
+        for (const Held &wait : held) {
+            if (wait.context)
+                wait.call();
+        }
+    }
+
+private:
+    struct Held {
+        QPointer<QObject> context;
+        std::function<void()> call;
+    };
+    QList<Held> m_held;
+};
+
 // Whether a window still lends the keyboard to another and waits to have it
 // back: the loan's timers live and die with it.
 bool focusLoanAlive()
@@ -71,6 +97,7 @@ class TestFlow : public QObject
     Q_OBJECT
 
     struct Fixture : GameRun {
+        using GameRun::GameRun;
         CountryWindow *country() { return flow.existing<CountryWindow>(WindowId::Country); }
         OwnBoardWindow *own() { return flow.existing<OwnBoardWindow>(WindowId::OwnBoard); }
         EnemyBoardWindow *enemy() { return flow.existing<EnemyBoardWindow>(WindowId::EnemyBoard); }
@@ -294,19 +321,26 @@ private Q_SLOTS:
     {
         QFETCH(bool, afterTheHandBack);
         QFETCH(bool, ownBoardActive);
-        Fixture f;
+        // The hand-back's moment ends when the test says, however slow the machine.
+        HeldClock clock;
+        Fixture f(clock);
         f.openCountry();
         f.play();
         auto *tracker = static_cast<SunkShipTracker *>(f.flow.show(WindowId::Tracker));
         f.openCountry();
         f.play(); // the tracker is raised over the fresh enemy board
         QTRY_VERIFY(f.enemy()->windowHandle()->isExposed());
-        QCoreApplication::processEvents();
+        QTRY_VERIFY(focusLoanAlive());
         if (afterTheHandBack)
-            QTRY_VERIFY(!focusLoanAlive());
+            clock.release();
+        QSignalSpy focusMoved(qApp, &QGuiApplication::focusWindowChanged);
         tracker->activateWindow();
+        QTRY_VERIFY(std::any_of(focusMoved.cbegin(), focusMoved.cend(), [tracker](const QList<QVariant> &moved) {
+            return moved.value(0).value<QWindow *>() == tracker->windowHandle();
+        }));
         QTRY_COMPARE(QApplication::activeWindow(), ownBoardActive ? static_cast<QWidget *>(f.own()) : tracker);
         // Nothing left to change it.
+        clock.release();
         QTRY_VERIFY(!focusLoanAlive());
         QCOMPARE(QApplication::activeWindow(), ownBoardActive ? static_cast<QWidget *>(f.own()) : tracker);
     }

@@ -16,6 +16,16 @@
 
 GameRun::GameRun()
 {
+    noteCreated();
+}
+
+GameRun::GameRun(Activation::Clock &clock) : flow(help, clock)
+{
+    noteCreated();
+}
+
+void GameRun::noteCreated()
+{
     QObject::connect(&flow, &GameFlow::windowCreated, &flow,
                      [this](WindowId id) { created << id; });
 }

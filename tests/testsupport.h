@@ -51,6 +51,11 @@ struct GameRun {
     QList<WindowId> created;
 
     GameRun();
+    // The windows' hand-backs wait by `clock`.
+    explicit GameRun(Activation::Clock &clock);
+
+private:
+    void noteCreated();
 };
 
 // On an own board: "CONTINUAR", the fleet drawn (fleetCells()), "JUGAR".

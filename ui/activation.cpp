@@ -270,6 +270,12 @@ Activation::Activation(QObject *parent)
     qApp->installEventFilter(this);
 }
 
+Activation::Activation(Clock &clock, QObject *parent)
+    : QObject(parent), m_ownSystem(std::make_unique<DisplayWindowSystem>(*this)), m_system(*m_ownSystem), m_clock(clock)
+{
+    qApp->installEventFilter(this);
+}
+
 Activation::Activation(WindowSystem &system, Clock &clock, QObject *parent)
     : QObject(parent), m_system(system), m_clock(clock)
 {

@@ -51,6 +51,8 @@ public:
 
     // With Qt's timers and the display the application runs on.
     explicit Activation(QObject *parent = nullptr);
+    // With the display the application runs on, waiting by `clock`.
+    explicit Activation(Clock &clock, QObject *parent = nullptr);
     Activation(WindowSystem &system, Clock &clock, QObject *parent = nullptr);
     ~Activation() override;
 

@@ -33,17 +33,24 @@ private:
 
 } // namespace
 
-QMessageBox *openMessage(QWidget *owner, QMessageBox::Icon icon, const QString &text,
-                         QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
-                         std::function<void(QMessageBox::StandardButton)> answered)
+QMessageBox *makeMessage(QWidget *owner, QMessageBox::Icon icon, const QString &text,
+                         QMessageBox::StandardButtons buttons)
 {
     auto *box = new QMessageBox(icon, appTitle(), text, buttons, owner);
     box->setObjectName(QStringLiteral("OndamarMessage"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowFlags(WindowKind::Box);
+    new SharpIcon(box);
+    return box;
+}
+
+QMessageBox *openMessage(QWidget *owner, QMessageBox::Icon icon, const QString &text,
+                         QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
+                         std::function<void(QMessageBox::StandardButton)> answered)
+{
+    QMessageBox *box = makeMessage(owner, icon, text, buttons);
     // Like the boxes that ran their own loop: every window waits for the answer.
     box->setWindowModality(Qt::ApplicationModal);
-    new SharpIcon(box);
     if (defaultButton != QMessageBox::NoButton)
         box->setDefaultButton(defaultButton);
     if (answered) {

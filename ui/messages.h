@@ -11,6 +11,11 @@ class QWidget;
 // The program's title, which every message box carries.
 inline QString appTitle() { return WindowTitle::program(); }
 
+// A message box titled with the program's title, owned by `owner`, closed
+// for good when it closes; not shown yet.
+QMessageBox *makeMessage(QWidget *owner, QMessageBox::Icon icon, const QString &text,
+                         QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+
 // Opens a modal message box titled with the program's title, owned by
 // `owner`, and returns at once. No event loop of its own runs, so nothing
 // the player does meanwhile can pull a window from under the caller.
