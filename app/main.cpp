@@ -13,6 +13,7 @@
 #include "app/singleinstance.h"
 #include "app/spanishbuttons.h"
 #include "app/windowsystem.h"
+#include "app/windowbackgrounds.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -37,6 +38,7 @@ int main(int argc, char *argv[])
     FirstPaintProbe::installIfAsked();
     applyOndamarLook();
     InputGuard::install();
+    WindowBackgrounds::install();
     QApplication::setWindowIcon(Pictures::applicationIcon());
     // Lets the desktop match the windows with the installed desktop entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(ONDAMAR_APP_ID));
