@@ -159,7 +159,8 @@ private:
     QString place(const QString &title, const QRect &area, Placed *placed) const;
     // Opens windows with `action` and judges every sampled frame.
     QString expectOwnBackgrounds(const QStringList &action, const QStringList &titles, QRect area = {});
-    QString judge(const Sampler &sampler, const QImage &before, const QList<Placed> &windows) const;
+    // From the sampled frame `from` on.
+    QString judge(const Sampler &sampler, const QImage &before, const QList<Placed> &windows, qsizetype from = 0) const;
 
     QString m_programPath;
     QProcess m_program;
@@ -234,11 +235,11 @@ QString FirstFrame::place(const QString &title, const QRect &area, Placed *place
     return {};
 }
 
-QString FirstFrame::judge(const Sampler &sampler, const QImage &before, const QList<Placed> &windows) const
+QString FirstFrame::judge(const Sampler &sampler, const QImage &before, const QList<Placed> &windows, qsizetype from) const
 {
     const QImage after = sampler.latest();
     for (const Placed &window : windows) {
-        for (const Frame &frame : sampler.frames()) {
+        for (const Frame &frame : sampler.frames().mid(from)) {
             if (!framed(frame.image, before, window))
                 continue;
             const int behind = behindPixels(frame.image, before, after, window, edge());
@@ -309,29 +310,52 @@ void FirstFrame::splashHandsOverWithoutAFlash()
     // their end, and still blank where the country window's title bar comes.
     const QPoint barEnd = scaled(QPoint(700, 4400), scale);
     QImage before;
-    for (const Frame &frame : sampler.frames()) {
-        const bool last = !gone(frame.image) && sameColour(frame.image.pixel(barEnd), QColor(0, 0, 255), 0)
-                          && (before.isNull() || before.copy(country.titleBar) == frame.image.copy(country.titleBar));
+    qsizetype next = 0;
+    for (; next < sampler.frames().size(); ++next) {
+        const QImage &image = sampler.frames().at(next).image;
+        const bool last = !gone(image) && sameColour(image.pixel(barEnd), QColor(0, 0, 255), 0)
+                          && (before.isNull() || before.copy(country.titleBar) == image.copy(country.titleBar));
         if (last)
-            before = frame.image;
+            before = image;
         else if (!before.isNull())
             break;
     }
     QVERIFY2(!before.isNull(), "no frame shows the splash's last picture");
-    CHECK(judge(sampler, before, {country}));
+    const QList<Frame> handOver = sampler.frames().mid(next);
+    CHECK(judge(sampler, before, {country}, next));
     // From the first frame without the splash, the country window's place
-    // shows its face as it ends up.
+    // shows none of the splash's pixels. Where the window manager stacked
+    // the country window over the splash (its title bar showed before the
+    // splash went), the splash's going changes nothing there: the place
+    // shows the country window's face as it ends up. (A window manager that
+    // keeps the splash above lets the country window's background show for
+    // a moment: the server paints it as the splash goes.)
     const QImage after = sampler.latest();
     const QRect inner = country.client.adjusted(edge(), edge(), -edge(), -edge());
-    for (const Frame &frame : sampler.frames()) {
-        if (!gone(frame.image))
+    const int all = inner.width() * inner.height();
+    bool over = false;
+    for (const Frame &frame : handOver) {
+        const qint64 atMs = frame.atMs - handOver.first().atMs;
+        if (!gone(frame.image)) {
+            over = over || framed(frame.image, before, country);
             continue;
-        const int own = pixelsWhere(inner, [&](int x, int y) { return frame.image.pixel(x, y) == after.pixel(x, y); });
-        const int all = inner.width() * inner.height();
+        }
+        const int splash = pixelsWhere(inner, [&](int x, int y) {
+            const QRgb p = frame.image.pixel(x, y);
+            return p == before.pixel(x, y) && p != after.pixel(x, y);
+        });
+        QVERIFY2(splash * 200 <= all,
+                 qPrintable(QStringLiteral("with the splash gone, %1 of %2 pixels of the country window's place show "
+                                           "the splash, %3 ms into the hand-over (%4)")
+                                .arg(splash).arg(all).arg(atMs).arg(describeFrames(sampler))));
+        if (!over)
+            continue;
+        // A face as it ends up: a list's shade may change by a few steps as the window takes the focus.
+        const int own = pixelsWhere(inner, [&](int x, int y) { return sameColour(frame.image.pixel(x, y), after.pixel(x, y), 16); });
         QVERIFY2(own * 100 >= all * 95,
                  qPrintable(QStringLiteral("with the splash gone, only %1 of %2 pixels of the country window's place "
                                            "show its face, %3 ms into the hand-over (%4)")
-                                .arg(own).arg(all).arg(frame.atMs - sampler.frames().first().atMs).arg(describeFrames(sampler))));
+                                .arg(own).arg(all).arg(atMs).arg(describeFrames(sampler))));
     }
 }
 
