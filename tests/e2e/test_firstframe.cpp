@@ -21,7 +21,11 @@
 #include <QTest>
 #include <QThread>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 #include <functional>
+#include <memory>
 
 using namespace GameOnScreen;
 
@@ -37,15 +41,33 @@ struct Frame {
 };
 
 // An area of the screen sampled as fast as the server gives it, every
-// change kept.
+// change kept. The sampler has a connection of its own to the X server and
+// hears each window mapped on the root window: the next sample is taken
+// with the server held for it, before any program can paint what was just
+// mapped, however fast the program is.
 class Sampler
 {
 public:
-    explicit Sampler(QRect area) : m_area(area) { m_clock.start(); }
+    explicit Sampler(QRect area) : m_area(area), m_connection(xcb_connect(nullptr, nullptr))
+    {
+        m_clock.start();
+        if (xcb_connection_has_error(m_connection))
+            return;
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        const quint32 events[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
+        xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, events);
+        xcb_flush(m_connection);
+    }
+    ~Sampler() { xcb_disconnect(m_connection); }
+    Sampler(const Sampler &) = delete;
+    Sampler &operator=(const Sampler &) = delete;
 
     QRect area() const { return m_area; }
     const QList<Frame> &frames() const { return m_frames; }
     QImage latest() const { return m_frames.isEmpty() ? QImage() : m_frames.last().image; }
+    int samples() const { return m_samples; }
+    // Samples taken as a window was mapped.
+    int atMaps() const { return m_atMaps; }
 
     // Samples until `ready` holds for a frame and the area has then held
     // still for `stillMs`; false when the time is up first.
@@ -59,7 +81,7 @@ public:
             if (readySince >= 0 && m_clock.elapsed() - readySince >= stillMs)
                 return true;
             // A few milliseconds for the program and the server.
-            QThread::msleep(3);
+            QThread::msleep(2);
         }
         return false;
     }
@@ -69,21 +91,52 @@ public:
     // One sample; true when it differs from the one before.
     bool grab()
     {
-        QImage image = QGuiApplication::primaryScreen()
-                           ->grabWindow(0, m_area.x(), m_area.y(), m_area.width(), m_area.height())
-                           .toImage()
-                           .convertToFormat(QImage::Format_RGB32);
-        if (!m_frames.isEmpty() && m_frames.last().image == image)
+        ++m_samples;
+        bool mapped = false;
+        while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
+            mapped = mapped || (event->response_type & ~0x80) == XCB_MAP_NOTIFY;
+            std::free(event);
+        }
+        if (mapped) {
+            ++m_atMaps;
+            xcb_grab_server(m_connection);
+        }
+        QImage image = rootImage();
+        if (mapped) {
+            xcb_ungrab_server(m_connection);
+            xcb_flush(m_connection);
+        }
+        if (image.isNull() || (!m_frames.isEmpty() && m_frames.last().image == image))
             return false;
         m_frames.append({m_clock.elapsed(), std::move(image)});
         return true;
     }
 
 private:
+    QImage rootImage() const
+    {
+        const std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> reply(
+            xcb_get_image_reply(m_connection,
+                                xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, qint16(m_area.x()),
+                                              qint16(m_area.y()), quint16(m_area.width()), quint16(m_area.height()),
+                                              ~0u),
+                                nullptr),
+            &std::free);
+        // The servers of the tests keep 24-bit colour in 32-bit pixels, as QImage's RGB32.
+        if (!reply || reply->depth != 24
+            || xcb_get_image_data_length(reply.get()) != m_area.width() * m_area.height() * 4)
+            return {};
+        return QImage(xcb_get_image_data(reply.get()), m_area.width(), m_area.height(), QImage::Format_RGB32).copy();
+    }
+
     QRect m_area;
+    xcb_connection_t *m_connection;
+    xcb_window_t m_root = 0;
     QElapsedTimer m_clock;
     qint64 m_started = 0;
     QList<Frame> m_frames;
+    int m_samples = 0;
+    int m_atMaps = 0;
 };
 
 // A window as it ended up: its client area and its title bar, in the
@@ -124,8 +177,8 @@ int behindPixels(const QImage &frame, const QImage &before, const QImage &after,
 
 QString describeFrames(const Sampler &sampler)
 {
-    return QStringLiteral("%1 changes sampled over %2 ms")
-        .arg(sampler.frames().size())
+    return QStringLiteral("%1 changes in %2 samples (%3 as windows were mapped) over %4 ms")
+        .arg(sampler.frames().size()).arg(sampler.samples()).arg(sampler.atMaps())
         .arg(sampler.frames().isEmpty() ? 0 : sampler.frames().last().atMs - sampler.frames().first().atMs);
 }
 
@@ -361,7 +414,7 @@ void FirstFrame::splashHandsOverWithoutAFlash()
 
 void FirstFrame::boardsOpenOnTheirOwnBackground()
 {
-    const auto country = m_desktop.find(CountryTitle);
+    const auto country = m_desktop.waitFor(CountryTitle);
     QVERIFY(country);
     QVERIFY2(m_desktop.waitUntilActive(*country), "the country window does not have the focus");
     // The focus starts on "¡JUGAR!".
