@@ -104,9 +104,9 @@ else
   fail "no \"remove: ID=$id\" on _NET_STARTUP_INFO"
 fi
 
-# SIGTERM leaves the socket behind; the next start is a game all the same,
-# and takes the socket over.
-kill -TERM "$first"
+# SIGKILL leaves the socket behind; the next start is a game all the same,
+# and takes the socket over. (SIGTERM ends the game politely.)
+kill -KILL "$first"
 wait "$first" 2>/dev/null
 ls "$dir"/tmp/ondamar-*/ondamar-* >/dev/null 2>&1 || [ -d "/run/user/$(id -u)" ] ||
   fail "no socket left behind by the killed game"
