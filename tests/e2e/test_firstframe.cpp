@@ -393,14 +393,14 @@ void FirstFrame::splashHandsOverWithoutAFlash()
             over = over || framed(frame.image, before, country);
             continue;
         }
-        const int splash = pixelsWhere(inner, [&](int x, int y) {
+        const int splashLeft = pixelsWhere(inner, [&](int x, int y) {
             const QRgb p = frame.image.pixel(x, y);
             return p == before.pixel(x, y) && p != after.pixel(x, y);
         });
-        QVERIFY2(splash * 200 <= all,
+        QVERIFY2(splashLeft * 200 <= all,
                  qPrintable(QStringLiteral("with the splash gone, %1 of %2 pixels of the country window's place show "
                                            "the splash, %3 ms into the hand-over (%4)")
-                                .arg(splash).arg(all).arg(atMs).arg(describeFrames(sampler))));
+                                .arg(splashLeft).arg(all).arg(atMs).arg(describeFrames(sampler))));
         if (!over)
             continue;
         // A face as it ends up: a list's shade may change by a few steps as the window takes the focus.
