@@ -8,6 +8,16 @@
 // window's place shows the country window's face from the frame the splash
 // is gone.
 //
+// The moments between a window's map and its first paint last a few
+// milliseconds, or none on a fast machine: sampling alone would see them by
+// chance. So the program is stopped (SIGSTOP) as soon as the window manager
+// takes one of its windows in, and goes on only once the window manager has
+// put the window on the screen and the picture has held still: what the
+// server shows meanwhile is all the program left it. The stop needs one
+// wake-up, the program's paint the window manager's map, an expose and the
+// paint itself, so on a loaded machine too the stop comes first; a window
+// found painted already fails the check as unseen rather than passing.
+//
 // Usage: test_firstframe PROGRAM [Qt Test options]
 #include "desktop.h"
 #include "e2erun.h"
@@ -16,6 +26,7 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QHash>
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
@@ -23,9 +34,17 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <poll.h>
+#include <thread>
+#include <utility>
 
 using namespace GameOnScreen;
 
@@ -40,45 +59,140 @@ struct Frame {
     QImage image;
 };
 
+// A window of the program seen with the program stopped, after the window
+// manager had mapped it: `frame` is the last frame sampled before the
+// program went on.
+struct Catch {
+    XWindow window;
+    qsizetype frame;
+};
+
+// Stops the program the moment the window manager takes in one of its
+// windows (reparents it into its frame), which it does before it maps it.
+// A thread of its own, with a connection of its own to the X server, waits
+// for nothing else: sampling the screen, which takes milliseconds, cannot
+// hold it up while the program paints.
+class MapStopper
+{
+public:
+    explicit MapStopper(qint64 pid) : m_pid(pid), m_connection(xcb_connect(nullptr, nullptr))
+    {
+        if (xcb_connection_has_error(m_connection))
+            return;
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        const quint32 events[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
+        // Checked: once it returns, no window can be taken in unheard.
+        std::free(xcb_request_check(m_connection, xcb_change_window_attributes_checked(m_connection, m_root,
+                                                                                      XCB_CW_EVENT_MASK, events)));
+        m_thread = std::thread([this] { listen(); });
+    }
+    ~MapStopper()
+    {
+        m_quit = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_stopped)
+            ::kill(pid_t(m_pid), SIGCONT);
+        xcb_disconnect(m_connection);
+    }
+    MapStopper(const MapStopper &) = delete;
+    MapStopper &operator=(const MapStopper &) = delete;
+
+    // The windows taken in since the last call; the program is stopped when there are any.
+    QList<xcb_window_t> takenIn()
+    {
+        const std::lock_guard lock(m_mutex);
+        return std::exchange(m_takenIn, {});
+    }
+
+    // Lets the program go on, unless a window was taken in since the last
+    // call of takenIn(); true when it goes on.
+    bool goOn()
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_takenIn.isEmpty())
+            return false;
+        if (m_stopped)
+            ::kill(pid_t(m_pid), SIGCONT);
+        m_stopped = false;
+        return true;
+    }
+
+private:
+    void listen()
+    {
+        while (!m_quit && !xcb_connection_has_error(m_connection)) {
+            pollfd server{xcb_get_file_descriptor(m_connection), POLLIN, 0};
+            ::poll(&server, 1, 20);
+            while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
+                if ((event->response_type & ~0x80) == XCB_REPARENT_NOTIFY) {
+                    const auto *reparent = reinterpret_cast<const xcb_reparent_notify_event_t *>(event);
+                    if (reparent->parent != m_root) {
+                        const std::lock_guard lock(m_mutex);
+                        if (!m_stopped)
+                            ::kill(pid_t(m_pid), SIGSTOP);
+                        m_stopped = true;
+                        m_takenIn.append(reparent->window);
+                    }
+                }
+                std::free(event);
+            }
+        }
+    }
+
+    const qint64 m_pid;
+    xcb_connection_t *const m_connection;
+    xcb_window_t m_root = 0;
+    std::thread m_thread;
+    std::atomic<bool> m_quit{false};
+    std::mutex m_mutex;
+    QList<xcb_window_t> m_takenIn;
+    bool m_stopped = false;
+};
+
 // An area of the screen sampled as fast as the server gives it, every
-// change kept. The sampler has a connection of its own to the X server and
-// hears each window mapped on the root window: the next sample is taken
-// with the server held for it, before any program can paint what was just
-// mapped, however fast the program is.
+// change kept. With a program to stop, each window of it that the window
+// manager takes in is sampled with the program stopped until it is mapped
+// and the picture has held still; then the program goes on.
 class Sampler
 {
 public:
     explicit Sampler(QRect area) : m_area(area), m_connection(xcb_connect(nullptr, nullptr))
     {
         m_clock.start();
-        if (xcb_connection_has_error(m_connection))
-            return;
-        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-        const quint32 events[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
-        xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, events);
-        xcb_flush(m_connection);
+        if (!xcb_connection_has_error(m_connection))
+            m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
     }
-    ~Sampler() { xcb_disconnect(m_connection); }
+    ~Sampler()
+    {
+        m_stopper.reset();
+        xcb_disconnect(m_connection);
+    }
     Sampler(const Sampler &) = delete;
     Sampler &operator=(const Sampler &) = delete;
 
+    // The program whose windows are caught before their first paint.
+    void stopAtEachMap(qint64 pid) { m_stopper = std::make_unique<MapStopper>(pid); }
+
     QRect area() const { return m_area; }
     const QList<Frame> &frames() const { return m_frames; }
+    const QList<Catch> &catches() const { return m_catches; }
     QImage latest() const { return m_frames.isEmpty() ? QImage() : m_frames.last().image; }
     int samples() const { return m_samples; }
-    // Samples taken as a window was mapped.
-    int atMaps() const { return m_atMaps; }
 
     // Samples until `ready` holds for a frame and the area has then held
     // still for `stillMs`; false when the time is up first.
     bool sampleUntil(const std::function<bool(const QImage &)> &ready, int stillMs, int timeoutMs)
     {
+        const qint64 started = m_clock.elapsed();
         qint64 readySince = -1;
-        while (m_clock.elapsed() < timeoutMs + m_started) {
-            const bool changed = grab();
-            if (readySince < 0 || changed)
+        while (m_clock.elapsed() < started + timeoutMs) {
+            const bool held = holdWhileStopped();
+            const bool changed = sample();
+            if (held || readySince < 0 || changed)
                 readySince = ready(latest()) ? m_clock.elapsed() : -1;
-            if (readySince >= 0 && m_clock.elapsed() - readySince >= stillMs)
+            // Never while the program is stopped: it has not shown its all.
+            if (readySince >= 0 && m_clock.elapsed() - readySince >= stillMs && !holdWhileStopped())
                 return true;
             // A few milliseconds for the program and the server.
             QThread::msleep(2);
@@ -86,33 +200,71 @@ public:
         return false;
     }
 
-    void restartClock() { m_started = m_clock.elapsed(); }
-
     // One sample; true when it differs from the one before.
-    bool grab()
+    bool sample()
     {
         ++m_samples;
-        bool mapped = false;
-        while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
-            mapped = mapped || (event->response_type & ~0x80) == XCB_MAP_NOTIFY;
-            std::free(event);
-        }
-        if (mapped) {
-            ++m_atMaps;
-            xcb_grab_server(m_connection);
-        }
         QImage image = rootImage();
-        if (mapped) {
-            xcb_ungrab_server(m_connection);
-            xcb_flush(m_connection);
-        }
         if (image.isNull() || (!m_frames.isEmpty() && m_frames.last().image == image))
             return false;
         m_frames.append({m_clock.elapsed(), std::move(image)});
         return true;
     }
 
+    // Keeps the latest frame only: the ones before are judged already.
+    void forgetAllButLatest()
+    {
+        if (!m_frames.isEmpty())
+            m_frames.remove(0, m_frames.size() - 1);
+        m_catches.clear();
+    }
+
 private:
+    static constexpr int StillWhileStoppedMs = 300;
+    static constexpr int LongestStopMs = 5000;
+
+    // With the program stopped: samples until each window taken in is
+    // mapped and the picture has held still, then lets the program go on.
+    // True when it was stopped.
+    bool holdWhileStopped()
+    {
+        if (!m_stopper)
+            return false;
+        bool held = false;
+        do {
+            const QList<xcb_window_t> windows = m_stopper->takenIn();
+            held = held || !windows.isEmpty();
+            for (const xcb_window_t window : windows) {
+                const qint64 started = m_clock.elapsed();
+                qint64 stillSince = started;
+                bool mapped = false;
+                while (m_clock.elapsed() - started < LongestStopMs) {
+                    if (sample())
+                        stillSince = m_clock.elapsed();
+                    if (!mapped && viewable(window)) {
+                        mapped = true;
+                        stillSince = m_clock.elapsed();
+                    }
+                    if (mapped && m_clock.elapsed() - stillSince >= StillWhileStoppedMs)
+                        break;
+                    QThread::msleep(2);
+                }
+                if (mapped)
+                    m_catches.append({window, m_frames.size() - 1});
+            }
+        } while (!m_stopper->goOn());
+        return held;
+    }
+
+    // Mapped with all its ancestors; false too once it is gone.
+    bool viewable(xcb_window_t window) const
+    {
+        const std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+            xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr),
+            &std::free);
+        return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    }
+
     QImage rootImage() const
     {
         const std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> reply(
@@ -133,18 +285,22 @@ private:
     xcb_connection_t *m_connection;
     xcb_window_t m_root = 0;
     QElapsedTimer m_clock;
-    qint64 m_started = 0;
     QList<Frame> m_frames;
+    QList<Catch> m_catches;
+    std::unique_ptr<MapStopper> m_stopper;
     int m_samples = 0;
-    int m_atMaps = 0;
 };
 
-// A window as it ended up: its client area and its title bar, in the
-// sampled area's coordinates.
+// A window as it ended up: its client area and its title bar (none for
+// the splash), in the sampled area's coordinates.
 struct Placed {
     QString name;
+    XWindow id = 0;
     QRect client;
     QRect titleBar;
+    // It may stay under another window until it has painted (the country
+    // window under a splash that a window manager keeps above).
+    bool mayStayHidden = false;
 };
 
 int pixelsWhere(const QRect &rect, const std::function<bool(int, int)> &test)
@@ -157,29 +313,112 @@ int pixelsWhere(const QRect &rect, const std::function<bool(int, int)> &test)
 }
 
 // Framed in `frame`: most of the title bar differs from what lay behind it.
+// A window without a title bar counts as framed.
 bool framed(const QImage &frame, const QImage &before, const Placed &window)
 {
+    if (window.titleBar.isEmpty())
+        return true;
     const int changed = pixelsWhere(window.titleBar, [&](int x, int y) { return frame.pixel(x, y) != before.pixel(x, y); });
     return changed * 2 > window.titleBar.width() * window.titleBar.height();
 }
 
-// The client area's pixels that show what lay behind the window: as before
-// the action and unlike the window's face at the end. A window may be put
-// in place a few pixels off once framed: its edges are left out.
-int behindPixels(const QImage &frame, const QImage &before, const QImage &after, const Placed &window, int edge)
+// The colour of most pixels in `rect`, and how many show it.
+std::pair<QRgb, int> mostPixels(const QImage &image, const QRect &rect)
 {
-    const QRect inner = window.client.adjusted(edge, edge, -edge, -edge);
-    return pixelsWhere(inner, [&](int x, int y) {
-        const QRgb p = frame.pixel(x, y);
-        return p == before.pixel(x, y) && p != after.pixel(x, y);
-    });
+    QHash<QRgb, int> counts;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    std::pair<QRgb, int> most{0, 0};
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most.second)
+            most = {it.key(), it.value()};
+    }
+    return most;
 }
 
 QString describeFrames(const Sampler &sampler)
 {
-    return QStringLiteral("%1 changes in %2 samples (%3 as windows were mapped) over %4 ms")
-        .arg(sampler.frames().size()).arg(sampler.samples()).arg(sampler.atMaps())
-        .arg(sampler.frames().isEmpty() ? 0 : sampler.frames().last().atMs - sampler.frames().first().atMs);
+    return QStringLiteral("%1 changes in %2 samples over %3 ms, %4 windows caught before their first paint")
+        .arg(sampler.frames().size()).arg(sampler.samples())
+        .arg(sampler.frames().isEmpty() ? 0 : sampler.frames().last().atMs - sampler.frames().first().atMs)
+        .arg(sampler.catches().size());
+}
+
+// Judges one window over the sampled frames from `from` on: `before` is
+// what lay in its place, `after` its face. Empty, or what is wrong.
+//
+// Seen with the program stopped after the window's map, its client area
+// shows one colour, its own, unless that is all that lay behind it. In
+// every frame in which it is framed, its client area does not show what
+// lay behind it: pixels as before, unlike its face and unlike its own
+// background (which may by chance be the colour of what lay behind). A
+// window may be put in place a few pixels off once framed: its edges are
+// left out.
+QString judgeWindow(const Sampler &sampler, const QImage &before, const QImage &after, const Placed &window,
+                    qsizetype from, int edge)
+{
+    const QRect inner = window.client.adjusted(edge, edge, -edge, -edge);
+    const int all = inner.width() * inner.height();
+    if (all <= 0)
+        return QStringLiteral("\"%1\" has no client area on the sampled screen").arg(window.name);
+    const auto atMs = [&](const Frame &frame) { return frame.atMs - sampler.frames().first().atMs; };
+    std::optional<QRgb> own;
+    bool caught = false;
+    bool paintedFirst = false;
+    qsizetype firstCaught = -1;
+    for (const Catch &c : sampler.catches()) {
+        if (c.frame < from || (window.id && c.window != window.id))
+            continue;
+        const Frame &stopped = sampler.frames().at(c.frame);
+        if (!framed(stopped.image, before, window))
+            continue; // under another window
+        const auto [colour, count] = mostPixels(stopped.image, inner);
+        if (count * 100 >= all * 99) {
+            const int sameBehind = pixelsWhere(inner, [&](int x, int y) { return before.pixel(x, y) == colour; });
+            if (sameBehind * 100 >= all * 99)
+                return QStringLiteral("\"%1\" is on the screen before its first paint with its client area (%2) all "
+                                      "%3, the colour of what lay behind it, %4 ms into the sampling (%5)")
+                    .arg(window.name, where(window.client), QColor(colour).name())
+                    .arg(atMs(stopped)).arg(describeFrames(sampler));
+            own = colour;
+        } else {
+            const int face = pixelsWhere(inner, [&](int x, int y) {
+                return sameColour(stopped.image.pixel(x, y), QColor(after.pixel(x, y)), 16);
+            });
+            if (face * 100 >= all * 97) {
+                paintedFirst = true;
+                continue;
+            }
+        }
+        caught = true;
+        if (firstCaught < 0)
+            firstCaught = c.frame;
+    }
+    // Seen under another window only, it may yet never show before its face.
+    if (!caught && (paintedFirst || !window.mayStayHidden))
+        return QStringLiteral("\"%1\" was not seen between its map and its first paint: %2 (%3)")
+            .arg(window.name,
+                 paintedFirst ? QStringLiteral("it had painted before the program was stopped")
+                              : QStringLiteral("it was not on the screen while the program was stopped"),
+                 describeFrames(sampler));
+    // A window without a title bar shows from its map on, which only the stop tells.
+    const qsizetype first = window.titleBar.isEmpty() ? std::max(from, firstCaught) : from;
+    for (const Frame &frame : sampler.frames().mid(first)) {
+        if (!framed(frame.image, before, window))
+            continue;
+        const int behind = pixelsWhere(inner, [&](int x, int y) {
+            const QRgb p = frame.image.pixel(x, y);
+            return p == before.pixel(x, y) && p != after.pixel(x, y) && (!own || p != *own);
+        });
+        // A few pixels may show the same in both by chance.
+        if (behind * 200 > all)
+            return QStringLiteral("\"%1\" is framed while %2 pixels of its client area (%3) show what lay "
+                                  "behind it, %4 ms into the sampling (%5)")
+                .arg(window.name).arg(behind).arg(where(window.client)).arg(atMs(frame))
+                .arg(describeFrames(sampler));
+    }
+    return {};
 }
 
 } // namespace
@@ -195,6 +434,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
+    void splashOpensOnItsOwnBackground();
     void splashHandsOverWithoutAFlash();
     void boardsOpenOnTheirOwnBackground();
     void trackerOpensOnItsOwnBackground();
@@ -205,15 +445,15 @@ private Q_SLOTS:
 
 private:
     int edge() const { return 6 * e2eScale(); }
+    // The splash, centred as the program centres it, in the screen's pixels.
+    static QRect splashArea();
     // Starts `tool` with `arguments` without waiting: the sampling starts with it.
     void startAction(const QStringList &arguments);
     QString finishAction();
     // The window with `title`, placed in `area`'s coordinates.
     QString place(const QString &title, const QRect &area, Placed *placed) const;
     // Opens windows with `action` and judges every sampled frame.
-    QString expectOwnBackgrounds(const QStringList &action, const QStringList &titles, QRect area = {});
-    // From the sampled frame `from` on.
-    QString judge(const Sampler &sampler, const QImage &before, const QList<Placed> &windows, qsizetype from = 0) const;
+    QString expectOwnBackgrounds(const QStringList &action, const QStringList &titles);
 
     QString m_programPath;
     QProcess m_program;
@@ -228,13 +468,6 @@ void FirstFrame::initTestCase()
     root.start(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), Behind.name()});
     QVERIFY2(root.waitForFinished(10000) && root.exitCode() == 0, "xsetroot could not paint the root window");
     QVERIFY(sameColour(m_desktop.screenshot().pixel(2, 2), Behind, 0));
-
-    m_program.setProgram(m_programPath);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    if (e2eScale() != 1)
-        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(e2eScale()));
-    const QString problem = startProgram(m_program, environment, m_desktop);
-    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 void FirstFrame::init()
@@ -260,6 +493,14 @@ void FirstFrame::cleanupTestCase()
     stderrOfEndedProgram(m_program);
 }
 
+QRect FirstFrame::splashArea()
+{
+    const int scale = e2eScale();
+    QRect splash(QPoint(), scaled(SplashSize, 1));
+    splash.moveCenter(QRect(QPoint(), e2eScreenSize() / scale).center());
+    return {splash.topLeft() * scale, splash.size() * scale};
+}
+
 void FirstFrame::startAction(const QStringList &arguments)
 {
     m_action.start(QStringLiteral("xdotool"), arguments);
@@ -283,36 +524,17 @@ QString FirstFrame::place(const QString &title, const QRect &area, Placed *place
         return QStringLiteral("\"%1\" has no title bar").arg(title);
     // The middle half of the title bar, clear of its corners and buttons.
     const QRect titleBar(client.left() + client.width() / 4, client.top() - frame.top(), client.width() / 2, frame.top());
-    *placed = {title, client.translated(-area.topLeft()) & QRect(QPoint(), area.size()),
+    *placed = {title, *window, client.translated(-area.topLeft()) & QRect(QPoint(), area.size()),
                titleBar.translated(-area.topLeft()) & QRect(QPoint(), area.size())};
     return {};
 }
 
-QString FirstFrame::judge(const Sampler &sampler, const QImage &before, const QList<Placed> &windows, qsizetype from) const
+QString FirstFrame::expectOwnBackgrounds(const QStringList &action, const QStringList &titles)
 {
-    const QImage after = sampler.latest();
-    for (const Placed &window : windows) {
-        for (const Frame &frame : sampler.frames().mid(from)) {
-            if (!framed(frame.image, before, window))
-                continue;
-            const int behind = behindPixels(frame.image, before, after, window, edge());
-            // A few pixels may show the same in both by chance.
-            if (behind * 200 > window.client.width() * window.client.height())
-                return QStringLiteral("\"%1\" is framed while %2 pixels of its client area (%3) show what lay "
-                                      "behind it, %4 ms into the sampling (%5)")
-                    .arg(window.name).arg(behind).arg(where(window.client)).arg(frame.atMs - sampler.frames().first().atMs)
-                    .arg(describeFrames(sampler));
-        }
-    }
-    return {};
-}
-
-QString FirstFrame::expectOwnBackgrounds(const QStringList &action, const QStringList &titles, QRect area)
-{
-    if (area.isNull())
-        area = QRect(QPoint(), e2eScreenSize());
+    const QRect area(QPoint(), e2eScreenSize());
     Sampler sampler(area);
-    sampler.grab();
+    sampler.stopAtEachMap(m_program.processId());
+    sampler.sample();
     const QImage before = sampler.latest();
     startAction(action);
     // Until the picture has changed and then held still for half a second.
@@ -322,24 +544,48 @@ QString FirstFrame::expectOwnBackgrounds(const QStringList &action, const QStrin
         return problem;
     if (!settled)
         return QStringLiteral("nothing changed on the screen, or it did not hold still: ") + describeFrames(sampler);
-    QList<Placed> windows;
+    // Every window judged, each with its own words.
+    QStringList problems;
     for (const QString &title : titles) {
         Placed placed;
-        if (const QString problem = place(title, area, &placed); !problem.isEmpty())
-            return problem;
-        windows.append(placed);
+        QString problem = place(title, area, &placed);
+        if (problem.isEmpty())
+            problem = judgeWindow(sampler, before, sampler.latest(), placed, 0, edge());
+        if (!problem.isEmpty())
+            problems << problem;
     }
-    return judge(sampler, before, windows);
+    return problems.join(QStringLiteral("; "));
+}
+
+void FirstFrame::splashOpensOnItsOwnBackground()
+{
+    // From the program's start, over the root window's colour alone.
+    Sampler sampler(splashArea());
+    sampler.sample();
+    const QImage before = sampler.latest();
+    QVERIFY(!before.isNull());
+    m_program.setProgram(m_programPath);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (e2eScale() != 1)
+        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(e2eScale()));
+    const QString problem = startProgram(m_program, environment, m_desktop);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    sampler.stopAtEachMap(m_program.processId());
+    // Until the splash has been caught and then painted.
+    const auto painted = [&](const QImage &image) {
+        return !sampler.catches().isEmpty() && image != sampler.frames().at(sampler.catches().first().frame).image;
+    };
+    QVERIFY2(sampler.sampleUntil(painted, 0, 20000),
+             qPrintable(QStringLiteral("the splash did not come: ") + describeFrames(sampler)));
+    const Placed splash{QStringLiteral("the splash"), 0, QRect(QPoint(), sampler.area().size()), QRect()};
+    CHECK(judgeWindow(sampler, before, sampler.latest(), splash, 0, edge()));
 }
 
 void FirstFrame::splashHandsOverWithoutAFlash()
 {
-    // The splash, centred as the program centres it, in the program's pixels.
     const int scale = e2eScale();
-    QRect splash(QPoint(), scaled(SplashSize, 1));
-    splash.moveCenter(QRect(QPoint(), e2eScreenSize() / scale).center());
-    splash = QRect(splash.topLeft() * scale, splash.size() * scale);
-    Sampler sampler(splash);
+    Sampler sampler(splashArea());
+    sampler.stopAtEachMap(m_program.processId());
     // Its corners: the root window's colour once it has gone.
     const auto gone = [&](const QImage &image) {
         const int w = image.width() - 1, h = image.height() - 1;
@@ -354,11 +600,13 @@ void FirstFrame::splashHandsOverWithoutAFlash()
     QVERIFY2(sampler.sampleUntil([&](const QImage &image) { return sameColour(image.pixel(crossing), QColor(0, 0, 192), 0); },
                                  0, 15000),
              "the splash's bars did not cross");
-    sampler.restartClock();
+    sampler.forgetAllButLatest();
     // ...until it has gone and the country window has held still.
     QVERIFY2(sampler.sampleUntil(gone, 500, 15000), qPrintable(QStringLiteral("the splash did not go: ") + describeFrames(sampler)));
     Placed country;
-    CHECK(place(CountryTitle, splash, &country));
+    CHECK(place(CountryTitle, sampler.area(), &country));
+    // A window manager may keep the splash above it until the splash goes.
+    country.mayStayHidden = true;
     // The splash's last picture before the country window came: its bars at
     // their end, and still blank where the country window's title bar comes.
     const QPoint barEnd = scaled(QPoint(700, 4400), scale);
@@ -375,7 +623,8 @@ void FirstFrame::splashHandsOverWithoutAFlash()
     }
     QVERIFY2(!before.isNull(), "no frame shows the splash's last picture");
     const QList<Frame> handOver = sampler.frames().mid(next);
-    CHECK(judge(sampler, before, {country}, next));
+    const QImage after = sampler.latest();
+    CHECK(judgeWindow(sampler, before, after, country, next, edge()));
     // From the first frame without the splash, the country window's place
     // shows none of the splash's pixels. Where the window manager stacked
     // the country window over the splash (its title bar showed before the
@@ -383,7 +632,6 @@ void FirstFrame::splashHandsOverWithoutAFlash()
     // shows the country window's face as it ends up. (A window manager that
     // keeps the splash above lets the country window's background show for
     // a moment: the server paints it as the splash goes.)
-    const QImage after = sampler.latest();
     const QRect inner = country.client.adjusted(edge(), edge(), -edge(), -edge());
     const int all = inner.width() * inner.height();
     bool over = false;
@@ -438,13 +686,15 @@ void FirstFrame::aboutBoxOpensOnItsOwnBackground()
     const auto own = m_desktop.find(OwnTitle);
     QVERIFY(own);
     m_desktop.activate(*own);
-    CHECK(expectOwnBackgrounds({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40"),
-                                QStringLiteral("alt"), QStringLiteral("Right"), QStringLiteral("Down"),
-                                QStringLiteral("Down"), QStringLiteral("Return")},
-                               {AboutTitle}));
+    const QString problem = expectOwnBackgrounds({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40"),
+                                                  QStringLiteral("alt"), QStringLiteral("Right"), QStringLiteral("Down"),
+                                                  QStringLiteral("Down"), QStringLiteral("Return")},
+                                                 {AboutTitle});
+    // Closed whatever the verdict: the next step needs the own board.
     m_desktop.keys({QStringLiteral("Escape")});
     const auto about = m_desktop.find(AboutTitle);
     QVERIFY2(!about || m_desktop.waitUntilGone(*about), "the About box stayed after Escape");
+    CHECK(problem);
 }
 
 void FirstFrame::messageBoxOpensOnItsOwnBackground()
