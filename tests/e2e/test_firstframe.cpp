@@ -24,6 +24,7 @@
 #include "gameonscreen.h"
 #include "xsession.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHash>
@@ -43,7 +44,11 @@
 #include <mutex>
 #include <optional>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 
 using namespace GameOnScreen;
@@ -121,6 +126,12 @@ public:
 private:
     void listen()
     {
+        // Ahead of every other program on a loaded machine where the system
+        // allows it: the stop must come before the program's paint.
+        sched_param realTime{};
+        realTime.sched_priority = 1;
+        if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &realTime) != 0)
+            setpriority(PRIO_PROCESS, id_t(gettid()), -10);
         while (!m_quit && !xcb_connection_has_error(m_connection)) {
             pollfd server{xcb_get_file_descriptor(m_connection), POLLIN, 0};
             ::poll(&server, 1, 20);
@@ -221,6 +232,7 @@ public:
 
 private:
     static constexpr int StillWhileStoppedMs = 300;
+    static constexpr int NothingDrawnMs = 2000;
     static constexpr int LongestStopMs = 5000;
 
     // With the program stopped: samples until each window taken in is
@@ -235,17 +247,21 @@ private:
             const QList<xcb_window_t> windows = m_stopper->takenIn();
             held = held || !windows.isEmpty();
             for (const xcb_window_t window : windows) {
+                // Mapped, and what the window manager and the server draw
+                // for it (its frame, its background) on the screen and held
+                // still; a window that changes nothing (under another, or
+                // with neither frame nor background) is given a while.
                 const qint64 started = m_clock.elapsed();
+                const qsizetype framesBefore = m_frames.size();
                 qint64 stillSince = started;
                 bool mapped = false;
                 while (m_clock.elapsed() - started < LongestStopMs) {
                     if (sample())
                         stillSince = m_clock.elapsed();
-                    if (!mapped && viewable(window)) {
-                        mapped = true;
-                        stillSince = m_clock.elapsed();
-                    }
-                    if (mapped && m_clock.elapsed() - stillSince >= StillWhileStoppedMs)
+                    mapped = mapped || viewable(window);
+                    const bool drawn = m_frames.size() > framesBefore;
+                    const qint64 now = m_clock.elapsed();
+                    if (mapped && (drawn ? now - stillSince >= StillWhileStoppedMs : now - started >= NothingDrawnMs))
                         break;
                     QThread::msleep(2);
                 }
@@ -346,7 +362,8 @@ QString describeFrames(const Sampler &sampler)
 }
 
 // Judges one window over the sampled frames from `from` on: `before` is
-// what lay in its place, `after` its face. Empty, or what is wrong.
+// what lay in its place, `after` its face. Empty, or what is wrong, with
+// the frame that shows it in `shown`.
 //
 // Seen with the program stopped after the window's map, its client area
 // shows one colour, its own, unless that is all that lay behind it. In
@@ -356,7 +373,7 @@ QString describeFrames(const Sampler &sampler)
 // window may be put in place a few pixels off once framed: its edges are
 // left out.
 QString judgeWindow(const Sampler &sampler, const QImage &before, const QImage &after, const Placed &window,
-                    qsizetype from, int edge)
+                    qsizetype from, int edge, QImage *shown)
 {
     const QRect inner = window.client.adjusted(edge, edge, -edge, -edge);
     const int all = inner.width() * inner.height();
@@ -371,22 +388,27 @@ QString judgeWindow(const Sampler &sampler, const QImage &before, const QImage &
         if (c.frame < from || (window.id && c.window != window.id))
             continue;
         const Frame &stopped = sampler.frames().at(c.frame);
-        if (!framed(stopped.image, before, window))
+        if (!framed(stopped.image, before, window)) {
+            *shown = stopped.image;
             continue; // under another window
+        }
         const auto [colour, count] = mostPixels(stopped.image, inner);
         if (count * 100 >= all * 99) {
             const int sameBehind = pixelsWhere(inner, [&](int x, int y) { return before.pixel(x, y) == colour; });
-            if (sameBehind * 100 >= all * 99)
+            if (sameBehind * 100 >= all * 99) {
+                *shown = stopped.image;
                 return QStringLiteral("\"%1\" is on the screen before its first paint with its client area (%2) all "
                                       "%3, the colour of what lay behind it, %4 ms into the sampling (%5)")
                     .arg(window.name, where(window.client), QColor(colour).name())
                     .arg(atMs(stopped)).arg(describeFrames(sampler));
+            }
             own = colour;
         } else {
             const int face = pixelsWhere(inner, [&](int x, int y) {
                 return sameColour(stopped.image.pixel(x, y), QColor(after.pixel(x, y)), 16);
             });
             if (face * 100 >= all * 97) {
+                *shown = stopped.image;
                 paintedFirst = true;
                 continue;
             }
@@ -412,11 +434,13 @@ QString judgeWindow(const Sampler &sampler, const QImage &before, const QImage &
             return p == before.pixel(x, y) && p != after.pixel(x, y) && (!own || p != *own);
         });
         // A few pixels may show the same in both by chance.
-        if (behind * 200 > all)
+        if (behind * 200 > all) {
+            *shown = frame.image;
             return QStringLiteral("\"%1\" is framed while %2 pixels of its client area (%3) show what lay "
                                   "behind it, %4 ms into the sampling (%5)")
                 .arg(window.name).arg(behind).arg(where(window.client)).arg(atMs(frame))
                 .arg(describeFrames(sampler));
+        }
     }
     return {};
 }
@@ -460,6 +484,8 @@ private:
     QProcess m_action;
     Desktop m_desktop;
     bool m_broken = false;
+    // The sampled frame that a failed step judged last.
+    QImage m_shown;
 };
 
 void FirstFrame::initTestCase()
@@ -537,9 +563,11 @@ QString FirstFrame::expectOwnBackgrounds(const QStringList &action, const QStrin
     sampler.sample();
     const QImage before = sampler.latest();
     startAction(action);
-    // Until the picture has changed and then held still for half a second.
-    const bool settled =
-        sampler.sampleUntil([&](const QImage &image) { return image != before; }, 500, 15000);
+    // Until every window has been taken in (on a loaded machine the window
+    // manager may take a while over the next one), and the picture has then
+    // held still for half a second.
+    const bool settled = sampler.sampleUntil(
+        [&](const QImage &image) { return image != before && sampler.catches().size() >= titles.size(); }, 500, 15000);
     if (const QString problem = finishAction(); !problem.isEmpty())
         return problem;
     if (!settled)
@@ -550,7 +578,7 @@ QString FirstFrame::expectOwnBackgrounds(const QStringList &action, const QStrin
         Placed placed;
         QString problem = place(title, area, &placed);
         if (problem.isEmpty())
-            problem = judgeWindow(sampler, before, sampler.latest(), placed, 0, edge());
+            problem = judgeWindow(sampler, before, sampler.latest(), placed, 0, edge(), &m_shown);
         if (!problem.isEmpty())
             problems << problem;
     }
@@ -578,7 +606,7 @@ void FirstFrame::splashOpensOnItsOwnBackground()
     QVERIFY2(sampler.sampleUntil(painted, 0, 20000),
              qPrintable(QStringLiteral("the splash did not come: ") + describeFrames(sampler)));
     const Placed splash{QStringLiteral("the splash"), 0, QRect(QPoint(), sampler.area().size()), QRect()};
-    CHECK(judgeWindow(sampler, before, sampler.latest(), splash, 0, edge()));
+    CHECK(judgeWindow(sampler, before, sampler.latest(), splash, 0, edge(), &m_shown));
 }
 
 void FirstFrame::splashHandsOverWithoutAFlash()
@@ -624,7 +652,7 @@ void FirstFrame::splashHandsOverWithoutAFlash()
     QVERIFY2(!before.isNull(), "no frame shows the splash's last picture");
     const QList<Frame> handOver = sampler.frames().mid(next);
     const QImage after = sampler.latest();
-    CHECK(judgeWindow(sampler, before, after, country, next, edge()));
+    CHECK(judgeWindow(sampler, before, after, country, next, edge(), &m_shown));
     // From the first frame without the splash, the country window's place
     // shows none of the splash's pixels. Where the window manager stacked
     // the country window over the splash (its title bar showed before the
