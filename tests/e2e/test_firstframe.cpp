@@ -64,31 +64,43 @@ struct Frame {
     QImage image;
 };
 
-// A window of the program seen with the program stopped, after the window
-// manager had mapped it: `frame` is the last frame sampled before the
-// program went on.
-struct Catch {
+// A window of the program taken in by the window manager, or (`gone`) a
+// watched one unmapped.
+struct Turn {
     XWindow window;
+    bool gone = false;
+};
+
+// A turn seen with the program stopped: after the window manager had mapped
+// the window, or after the window had gone. `frame` is the last frame
+// sampled before the program went on.
+struct Catch {
+    Turn turn;
     qsizetype frame;
 };
 
 // Stops the program the moment the window manager takes in one of its
-// windows (reparents it into its frame), which it does before it maps it.
-// A thread of its own, with a connection of its own to the X server, waits
-// for nothing else: sampling the screen, which takes milliseconds, cannot
-// hold it up while the program paints.
+// windows (reparents it into its frame), which it does before it maps it,
+// and the moment one of the `watched` windows is unmapped. A thread of its
+// own, with a connection of its own to the X server, waits for nothing
+// else: sampling the screen, which takes milliseconds, cannot hold it up
+// while the program paints.
 class MapStopper
 {
 public:
-    explicit MapStopper(qint64 pid) : m_pid(pid), m_connection(xcb_connect(nullptr, nullptr))
+    MapStopper(qint64 pid, const QList<XWindow> &watched) : m_pid(pid), m_connection(xcb_connect(nullptr, nullptr))
     {
         if (xcb_connection_has_error(m_connection))
             return;
         m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-        const quint32 events[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
-        // Checked: once it returns, no window can be taken in unheard.
-        std::free(xcb_request_check(m_connection, xcb_change_window_attributes_checked(m_connection, m_root,
-                                                                                      XCB_CW_EVENT_MASK, events)));
+        // Checked: once they return, no turn can go unheard.
+        const auto listenTo = [&](xcb_window_t window, quint32 mask) {
+            std::free(xcb_request_check(m_connection, xcb_change_window_attributes_checked(m_connection, window,
+                                                                                          XCB_CW_EVENT_MASK, &mask)));
+        };
+        listenTo(m_root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
+        for (const XWindow window : watched)
+            listenTo(xcb_window_t(window), XCB_EVENT_MASK_STRUCTURE_NOTIFY);
         m_thread = std::thread([this] { listen(); });
     }
     ~MapStopper()
@@ -103,19 +115,19 @@ public:
     MapStopper(const MapStopper &) = delete;
     MapStopper &operator=(const MapStopper &) = delete;
 
-    // The windows taken in since the last call; the program is stopped when there are any.
-    QList<xcb_window_t> takenIn()
+    // The turns since the last call; the program is stopped when there are any.
+    QList<Turn> turns()
     {
         const std::lock_guard lock(m_mutex);
-        return std::exchange(m_takenIn, {});
+        return std::exchange(m_turns, {});
     }
 
-    // Lets the program go on, unless a window was taken in since the last
-    // call of takenIn(); true when it goes on.
+    // Lets the program go on, unless a turn came since the last call of
+    // turns(); true when it goes on.
     bool goOn()
     {
         const std::lock_guard lock(m_mutex);
-        if (!m_takenIn.isEmpty())
+        if (!m_turns.isEmpty())
             return false;
         if (m_stopped)
             ::kill(pid_t(m_pid), SIGCONT);
@@ -136,19 +148,29 @@ private:
             pollfd server{xcb_get_file_descriptor(m_connection), POLLIN, 0};
             ::poll(&server, 1, 20);
             while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
-                if ((event->response_type & ~0x80) == XCB_REPARENT_NOTIFY) {
+                const int type = event->response_type & ~0x80;
+                if (type == XCB_REPARENT_NOTIFY) {
                     const auto *reparent = reinterpret_cast<const xcb_reparent_notify_event_t *>(event);
-                    if (reparent->parent != m_root) {
-                        const std::lock_guard lock(m_mutex);
-                        if (!m_stopped)
-                            ::kill(pid_t(m_pid), SIGSTOP);
-                        m_stopped = true;
-                        m_takenIn.append(reparent->window);
-                    }
+                    if (reparent->parent != m_root)
+                        stop({reparent->window, false});
+                } else if (type == XCB_UNMAP_NOTIFY) {
+                    // Heard on the watched window itself, not on the root.
+                    const auto *unmap = reinterpret_cast<const xcb_unmap_notify_event_t *>(event);
+                    if (unmap->event == unmap->window)
+                        stop({unmap->window, true});
                 }
                 std::free(event);
             }
         }
+    }
+
+    void stop(const Turn &turn)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_stopped)
+            ::kill(pid_t(m_pid), SIGSTOP);
+        m_stopped = true;
+        m_turns.append(turn);
     }
 
     const qint64 m_pid;
@@ -157,7 +179,7 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_quit{false};
     std::mutex m_mutex;
-    QList<xcb_window_t> m_takenIn;
+    QList<Turn> m_turns;
     bool m_stopped = false;
 };
 
@@ -182,8 +204,12 @@ public:
     Sampler(const Sampler &) = delete;
     Sampler &operator=(const Sampler &) = delete;
 
-    // The program whose windows are caught before their first paint.
-    void stopAtEachMap(qint64 pid) { m_stopper = std::make_unique<MapStopper>(pid); }
+    // The program whose windows are caught before their first paint, and
+    // those of its windows that are caught as they go.
+    void stopAtEachTurn(qint64 pid, const QList<XWindow> &watched = {})
+    {
+        m_stopper = std::make_unique<MapStopper>(pid, watched);
+    }
 
     QRect area() const { return m_area; }
     const QList<Frame> &frames() const { return m_frames; }
@@ -236,21 +262,22 @@ private:
     static constexpr int LongestStopMs = 5000;
 
     // With the program stopped: samples until each window taken in is
-    // mapped and the picture has held still, then lets the program go on.
-    // True when it was stopped.
+    // mapped, or each watched one gone, and the picture has held still, then
+    // lets the program go on. True when it was stopped.
     bool holdWhileStopped()
     {
         if (!m_stopper)
             return false;
         bool held = false;
         do {
-            const QList<xcb_window_t> windows = m_stopper->takenIn();
-            held = held || !windows.isEmpty();
-            for (const xcb_window_t window : windows) {
-                // Mapped, and what the window manager and the server draw
-                // for it (its frame, its background) on the screen and held
-                // still; a window that changes nothing (under another, or
-                // with neither frame nor background) is given a while.
+            const QList<Turn> turns = m_stopper->turns();
+            held = held || !turns.isEmpty();
+            for (const Turn &turn : turns) {
+                // Mapped (or gone), and what the window manager and the
+                // server draw for it (its frame, its background, or what
+                // was under it) on the screen and held still; a window
+                // that changes nothing (under another, or with neither
+                // frame nor background) is given a while.
                 const qint64 started = m_clock.elapsed();
                 const qsizetype framesBefore = m_frames.size();
                 qint64 stillSince = started;
@@ -258,7 +285,7 @@ private:
                 while (m_clock.elapsed() - started < LongestStopMs) {
                     if (sample())
                         stillSince = m_clock.elapsed();
-                    mapped = mapped || viewable(window);
+                    mapped = mapped || turn.gone || viewable(xcb_window_t(turn.window));
                     const bool drawn = m_frames.size() > framesBefore;
                     const qint64 now = m_clock.elapsed();
                     if (mapped && (drawn ? now - stillSince >= StillWhileStoppedMs : now - started >= NothingDrawnMs))
@@ -266,7 +293,7 @@ private:
                     QThread::msleep(2);
                 }
                 if (mapped)
-                    m_catches.append({window, m_frames.size() - 1});
+                    m_catches.append({turn, m_frames.size() - 1});
             }
         } while (!m_stopper->goOn());
         return held;
@@ -385,7 +412,7 @@ QString judgeWindow(const Sampler &sampler, const QImage &before, const QImage &
     bool paintedFirst = false;
     qsizetype firstCaught = -1;
     for (const Catch &c : sampler.catches()) {
-        if (c.frame < from || (window.id && c.window != window.id))
+        if (c.frame < from || c.turn.gone || (window.id && c.turn.window != window.id))
             continue;
         const Frame &stopped = sampler.frames().at(c.frame);
         if (!framed(stopped.image, before, window)) {
@@ -486,6 +513,8 @@ private:
     bool m_broken = false;
     // The sampled frame that a failed step judged last.
     QImage m_shown;
+    // The splash's own window, once it has come.
+    XWindow m_splash = 0;
 };
 
 void FirstFrame::initTestCase()
@@ -559,7 +588,7 @@ QString FirstFrame::expectOwnBackgrounds(const QStringList &action, const QStrin
 {
     const QRect area(QPoint(), e2eScreenSize());
     Sampler sampler(area);
-    sampler.stopAtEachMap(m_program.processId());
+    sampler.stopAtEachTurn(m_program.processId());
     sampler.sample();
     const QImage before = sampler.latest();
     startAction(action);
@@ -598,14 +627,15 @@ void FirstFrame::splashOpensOnItsOwnBackground()
         environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(e2eScale()));
     const QString problem = startProgram(m_program, environment, m_desktop);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    sampler.stopAtEachMap(m_program.processId());
+    sampler.stopAtEachTurn(m_program.processId());
     // Until the splash has been caught and then painted.
     const auto painted = [&](const QImage &image) {
         return !sampler.catches().isEmpty() && image != sampler.frames().at(sampler.catches().first().frame).image;
     };
     QVERIFY2(sampler.sampleUntil(painted, 0, 20000),
              qPrintable(QStringLiteral("the splash did not come: ") + describeFrames(sampler)));
-    const Placed splash{QStringLiteral("the splash"), 0, QRect(QPoint(), sampler.area().size()), QRect()};
+    m_splash = sampler.catches().first().turn.window;
+    const Placed splash{QStringLiteral("the splash"), m_splash, QRect(QPoint(), sampler.area().size()), QRect()};
     CHECK(judgeWindow(sampler, before, sampler.latest(), splash, 0, edge(), &m_shown));
 }
 
@@ -613,7 +643,8 @@ void FirstFrame::splashHandsOverWithoutAFlash()
 {
     const int scale = e2eScale();
     Sampler sampler(splashArea());
-    sampler.stopAtEachMap(m_program.processId());
+    // The program stopped as the country window comes and as the splash goes.
+    sampler.stopAtEachTurn(m_program.processId(), {m_splash});
     // Its corners: the root window's colour once it has gone.
     const auto gone = [&](const QImage &image) {
         const int w = image.width() - 1, h = image.height() - 1;
@@ -653,6 +684,31 @@ void FirstFrame::splashHandsOverWithoutAFlash()
     const QList<Frame> handOver = sampler.frames().mid(next);
     const QImage after = sampler.latest();
     CHECK(judgeWindow(sampler, before, after, country, next, edge(), &m_shown));
+    const QRect inner = country.client.adjusted(edge(), edge(), -edge(), -edge());
+    const int all = inner.width() * inner.height();
+    // A face as it ends up: a list's shade may change by a few steps as the window takes the focus.
+    const auto face = [&](const QImage &image) {
+        return pixelsWhere(inner, [&](int x, int y) { return sameColour(image.pixel(x, y), after.pixel(x, y), 16); });
+    };
+    // The splash goes only once the country window has painted: seen on the
+    // screen as it came (not under the splash), its place shows its face as
+    // the splash goes, with the program stopped there.
+    std::optional<Catch> countryCame, splashWent;
+    for (const Catch &c : sampler.catches()) {
+        if (c.turn.window == country.id && !c.turn.gone && !countryCame)
+            countryCame = c;
+        if (c.turn.window == m_splash && c.turn.gone)
+            splashWent = c;
+    }
+    QVERIFY2(splashWent, qPrintable(QStringLiteral("the splash's going was not seen: ") + describeFrames(sampler)));
+    if (countryCame && framed(sampler.frames().at(countryCame->frame).image, before, country)) {
+        const Frame &went = sampler.frames().at(splashWent->frame);
+        m_shown = went.image;
+        QVERIFY2(face(went.image) * 100 >= all * 95,
+                 qPrintable(QStringLiteral("the splash went before the country window had painted: only %1 of %2 "
+                                           "pixels of its place show its face (%3)")
+                                .arg(face(went.image)).arg(all).arg(describeFrames(sampler))));
+    }
     // From the first frame without the splash, the country window's place
     // shows none of the splash's pixels. Where the window manager stacked
     // the country window over the splash (its title bar showed before the
@@ -660,8 +716,6 @@ void FirstFrame::splashHandsOverWithoutAFlash()
     // shows the country window's face as it ends up. (A window manager that
     // keeps the splash above lets the country window's background show for
     // a moment: the server paints it as the splash goes.)
-    const QRect inner = country.client.adjusted(edge(), edge(), -edge(), -edge());
-    const int all = inner.width() * inner.height();
     bool over = false;
     for (const Frame &frame : handOver) {
         const qint64 atMs = frame.atMs - handOver.first().atMs;
@@ -679,8 +733,7 @@ void FirstFrame::splashHandsOverWithoutAFlash()
                                 .arg(splashLeft).arg(all).arg(atMs).arg(describeFrames(sampler))));
         if (!over)
             continue;
-        // A face as it ends up: a list's shade may change by a few steps as the window takes the focus.
-        const int own = pixelsWhere(inner, [&](int x, int y) { return sameColour(frame.image.pixel(x, y), after.pixel(x, y), 16); });
+        const int own = face(frame.image);
         QVERIFY2(own * 100 >= all * 95,
                  qPrintable(QStringLiteral("with the splash gone, only %1 of %2 pixels of the country window's place "
                                            "show its face, %3 ms into the hand-over (%4)")
