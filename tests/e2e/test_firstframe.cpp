@@ -6,17 +6,17 @@
 // window, its client area may show the window's background or its face,
 // never what lay behind it; when the splash hands over, the country
 // window's place shows the country window's face from the frame the splash
-// is gone.
+// is gone (unless the window manager kept the splash above it).
 //
 // The moments between a window's map and its first paint last a few
 // milliseconds, or none on a fast machine: sampling alone would see them by
 // chance. So the program is stopped (SIGSTOP) as soon as the window manager
-// takes one of its windows in, and goes on only once the window manager has
-// put the window on the screen and the picture has held still: what the
-// server shows meanwhile is all the program left it. The stop needs one
-// wake-up, the program's paint the window manager's map, an expose and the
-// paint itself, so on a loaded machine too the stop comes first; a window
-// found painted already fails the check as unseen rather than passing.
+// takes one of its windows in, and as the splash goes, and goes on only once
+// the picture has held still: what the server shows meanwhile is all the
+// program left it. The stop needs one wake-up, the program's paint the
+// window manager's map, an expose and the paint itself, so on a loaded
+// machine too the stop comes first; a window found painted already fails
+// the check as unseen rather than passing.
 //
 // Usage: test_firstframe PROGRAM [Qt Test options]
 #include "desktop.h"
