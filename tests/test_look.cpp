@@ -529,9 +529,9 @@ private Q_SLOTS:
     }
 
     // The boxes' texts break where a reader would, whatever the desktop's
-    // font: a question whole on its line, a path on a line of its own, no
-    // word alone on a line; the box then breaks nothing more, and stays as
-    // narrow as a box that breaks lines on its own.
+    // font: a question whole on its line, a path on a line of its own, a
+    // country's name unbroken, no word alone on a line; the box then breaks
+    // nothing more, and stays as narrow as a box that breaks lines on its own.
     void messageLinesBreakForReading_data()
     {
         QTest::addColumn<QString>("text");
@@ -539,6 +539,7 @@ private Q_SLOTS:
         const QStringList texts{
             QStringLiteral("Hay una partida sin terminar entre Estados Unidos y Alemania. ¿Quiere seguirla?"),
             QStringLiteral("Hay una partida sin terminar entre China y Corea. ¿Quiere seguirla?"),
+            QStringLiteral("Hay una partida sin terminar entre Alemania y Estados Unidos. ¿Quiere seguirla?"),
             QStringLiteral("Si cierra la ventana principal se cerrará todo el juego, ¿Está seguro?"),
             QStringLiteral("No se puede guardar la partida en curso (no se puede escribir "
                            "«/tmp/ondamar-prueba/estado/ondamar/partida.json»: Permiso denegado). Puede seguir "
@@ -583,6 +584,13 @@ private Q_SLOTS:
             paragraph = paragraph.simplified();
         QCOMPARE(shown.split(u'\n', Qt::SkipEmptyParts).join(u' ').simplified(),
                  paragraphs.join(u' ').simplified());
+
+        // A country's name whole on one line.
+        for (const CountryEntry &country : countryTable()) {
+            const QString name = country.listText;
+            for (qsizetype space = name.indexOf(u' '); space >= 0; space = name.indexOf(u' ', space + 1))
+                QVERIFY2(!shown.contains(QString(name).replace(space, 1, u'\n')), qPrintable(shown));
+        }
 
         const QFontMetrics metrics = label->fontMetrics();
         for (const QString &line : lines) {

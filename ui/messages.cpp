@@ -2,6 +2,8 @@
 #include "ui/messages.h"
 #include "ui/windowkinds.h"
 
+#include "game/countrytable.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
@@ -10,6 +12,7 @@
 #include <QStringList>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <limits>
 #include <tuple>
 
@@ -40,13 +43,38 @@ private:
     QMessageBox *m_box;
 };
 
-// What a line may not be cut inside: a word, a question, or a path, which
-// takes a line of its own.
+// What a line may not be cut inside: a word (or a country's name), a
+// question, or a path, which takes a line of its own.
 struct Piece {
     QString text;
     bool path = false;
     bool oneWord = true;
 };
+
+// The words of `paragraph`, a country's name of several words as one: a
+// reader takes "Estados Unidos" as one name, not two words to part.
+QStringList wordsOf(const QString &paragraph)
+{
+    QStringList words = paragraph.split(u' ', Qt::SkipEmptyParts);
+    for (const CountryEntry &country : countryTable()) {
+        const QStringList name = country.listText.split(u' ');
+        const qsizetype last = name.size() - 1;
+        for (qsizetype i = 0; last > 0 && i + last < words.size(); ++i) {
+            bool same = true;
+            for (qsizetype k = 0; k < last && same; ++k)
+                same = words.at(i + k) == name.at(k);
+            // The name's last word may carry what follows it: "Unidos." or "Unidos,".
+            const QString &end = words.at(i + last);
+            same = same && end.startsWith(name.at(last))
+                   && std::none_of(end.cbegin() + name.at(last).size(), end.cend(), [](QChar c) { return c.isLetterOrNumber(); });
+            if (same) {
+                words[i] = words.mid(i, last + 1).join(u' ');
+                words.remove(i + 1, last);
+            }
+        }
+    }
+    return words;
+}
 
 bool isPath(const QString &text)
 {
@@ -59,7 +87,7 @@ bool isPath(const QString &text)
 
 QList<Piece> piecesOf(const QString &paragraph, const QFontMetrics &metrics, int width)
 {
-    const QStringList words = paragraph.split(u' ', Qt::SkipEmptyParts);
+    const QStringList words = wordsOf(paragraph);
     QList<Piece> pieces;
     for (qsizetype i = 0; i < words.size(); ++i) {
         // A question, or a quoted path (which may hold spaces), as one piece

@@ -24,8 +24,9 @@ QMessageBox *openMessage(QWidget *owner, QMessageBox::Icon icon, const QString &
 
 // The box's text shown in lines broken where a reader would, each no wider
 // than the box allows on its screen before it wraps lines on its own: a
-// question ("¿...?") whole on one line, a path on a line of its own, no word
-// alone on a line, and the lines as even as that leaves them. A paragraph
+// question ("¿...?") whole on one line, a path on a line of its own, a
+// country's name unbroken, no word alone on a line, and the lines as even
+// as that leaves them. A paragraph
 // that fits stays one line. The box's text() stays as given. openMessage()
 // does this for its boxes.
 void breakLinesForReading(QMessageBox *box);
