@@ -85,10 +85,10 @@ struct Catch {
 // own, with a connection of its own to the X server, waits for nothing
 // else: sampling the screen, which takes milliseconds, cannot hold it up
 // while the program paints.
-class MapStopper
+class TurnStopper
 {
 public:
-    MapStopper(qint64 pid, const QList<XWindow> &watched) : m_pid(pid), m_connection(xcb_connect(nullptr, nullptr))
+    TurnStopper(qint64 pid, const QList<XWindow> &watched) : m_pid(pid), m_connection(xcb_connect(nullptr, nullptr))
     {
         if (xcb_connection_has_error(m_connection))
             return;
@@ -103,7 +103,7 @@ public:
             listenTo(xcb_window_t(window), XCB_EVENT_MASK_STRUCTURE_NOTIFY);
         m_thread = std::thread([this] { listen(); });
     }
-    ~MapStopper()
+    ~TurnStopper()
     {
         m_quit = true;
         if (m_thread.joinable())
@@ -112,8 +112,8 @@ public:
             ::kill(pid_t(m_pid), SIGCONT);
         xcb_disconnect(m_connection);
     }
-    MapStopper(const MapStopper &) = delete;
-    MapStopper &operator=(const MapStopper &) = delete;
+    TurnStopper(const TurnStopper &) = delete;
+    TurnStopper &operator=(const TurnStopper &) = delete;
 
     // The turns since the last call; the program is stopped when there are any.
     QList<Turn> turns()
@@ -186,7 +186,8 @@ private:
 // An area of the screen sampled as fast as the server gives it, every
 // change kept. With a program to stop, each window of it that the window
 // manager takes in is sampled with the program stopped until it is mapped
-// and the picture has held still; then the program goes on.
+// and the picture has held still, and so is each watched window that goes;
+// then the program goes on.
 class Sampler
 {
 public:
@@ -208,7 +209,7 @@ public:
     // those of its windows that are caught as they go.
     void stopAtEachTurn(qint64 pid, const QList<XWindow> &watched = {})
     {
-        m_stopper = std::make_unique<MapStopper>(pid, watched);
+        m_stopper = std::make_unique<TurnStopper>(pid, watched);
     }
 
     QRect area() const { return m_area; }
@@ -330,7 +331,7 @@ private:
     QElapsedTimer m_clock;
     QList<Frame> m_frames;
     QList<Catch> m_catches;
-    std::unique_ptr<MapStopper> m_stopper;
+    std::unique_ptr<TurnStopper> m_stopper;
     int m_samples = 0;
 };
 
