@@ -8,6 +8,7 @@
 #include "ui/aboutbox.h"
 #include "ui/countrywindow.h"
 #include "ui/enemyboardwindow.h"
+#include "ui/firstframe.h"
 #include "ui/ownboardwindow.h"
 #include "ui/pictures.h"
 #include "ui/placement.h"
@@ -83,8 +84,29 @@ QWidget *GameFlow::show(WindowId id)
 
 void GameFlow::unload(WindowId id)
 {
-    if (QWidget *window = existing(id))
-        window->close();
+    QWidget *window = existing(id);
+    if (!window || (id == WindowId::Splash && splashMustStay(window)))
+        return;
+    window->close();
+}
+
+// The splash stays until every window opened in its stead has its first
+// frame on the screen: till then their places would show its old pixels.
+// It goes as soon as the last of them has.
+bool GameFlow::splashMustStay(QWidget *splash)
+{
+    bool stay = false;
+    for (const QPointer<QWidget> &window : std::as_const(m_windows)) {
+        if (!window || window == splash || !window->isVisible())
+            continue;
+        FirstFrameWatch *watch = FirstFrameWatch::of(window);
+        if (watch->isDone())
+            continue;
+        stay = true;
+        connect(watch, &FirstFrameWatch::done, splash, [this] { unload(WindowId::Splash); },
+                Qt::SingleShotConnection);
+    }
+    return stay;
 }
 
 bool GameFlow::eventFilter(QObject *watched, QEvent *event)

@@ -79,8 +79,10 @@ private:
     QWidget *refer(WindowId id);
     template <typename W> W *refer(WindowId id) { return static_cast<W *>(refer(id)); }
     QWidget *create(WindowId id);
-    // Asks the window to go; its unload step may refuse.
+    // Asks the window to go; its unload step may refuse. The splash waits
+    // for the windows that take its place.
     void unload(WindowId id);
+    bool splashMustStay(QWidget *splash);
     // Destroys a window without its unload step (a board that a new game replaces).
     void discard(WindowId id);
     void forget(WindowId id);

@@ -14,6 +14,7 @@
 #include "app/singleinstance.h"
 #include "app/spanishbuttons.h"
 #include "app/windowsystem.h"
+#include "app/windowbackgrounds.h"
 
 #include <QApplication>
 #include <QSessionManager>
@@ -36,6 +37,7 @@ int main(int argc, char *argv[])
     FirstPaintProbe::installIfAsked();
     applyOndamarLook();
     InputGuard::install();
+    WindowBackgrounds::install();
     QApplication::setWindowIcon(Pictures::applicationIcon());
     // Lets the desktop match the windows with the installed desktop entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(ONDAMAR_APP_ID));

@@ -96,9 +96,11 @@ public:
             m_last = open;
             m_tries = 0;
         }
-        // A box (not a pop-up, which the next click elsewhere closes) may stay
-        // open a while: a box that runs a loop of its own runs these events in it.
-        if (whileOpen && !qobject_cast<QMenu *>(open) && !m_keptOpen.contains(open) && m_random.percent(25)) {
+        // A box may stay open a while: a box that runs a loop of its own runs
+        // these events in it. A pop-up (a menu, a list's drop-down) does not:
+        // it holds the mouse and keyboard, and the next click elsewhere closes it.
+        const bool popup = open == QApplication::activePopupWidget();
+        if (whileOpen && !popup && !m_keptOpen.contains(open) && m_random.percent(25)) {
             const int events = 1 + m_random.below(4);
             log << QStringLiteral("left \"%1\" open for %2 events").arg(open->windowTitle()).arg(events);
             m_keptOpen << open;

@@ -161,6 +161,7 @@ private:
     void holdSplashTimers()
     {
         if (auto *splash = m_game->flow.existing<SplashWindow>(WindowId::Splash)) {
+            splash->startTimeline(); // its first frame on the screen starts it no more
             splash->fadeTimer()->stop();
             splash->barsTimer()->stop();
             splash->handOverTimer()->stop();

@@ -13,9 +13,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStyle>
 #include <QTest>
@@ -523,6 +525,96 @@ private Q_SLOTS:
                 own += near(image.pixelColor(x, y), iconColour, 12);
         QVERIFY2(own * 5 >= image.width() * image.height(),
                  qPrintable(QStringLiteral("%1 of %2 pixels in the icon's own colour").arg(own).arg(image.width() * image.height())));
+        box->close();
+    }
+
+    // The boxes' texts break where a reader would, whatever the desktop's
+    // font: a question whole on its line, a path on a line of its own, a
+    // country's name unbroken, no word alone on a line; the box then breaks
+    // nothing more, and stays as narrow as a box that breaks lines on its own.
+    void messageLinesBreakForReading_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QFont>("font");
+        const QStringList texts{
+            QStringLiteral("Hay una partida sin terminar entre Estados Unidos y Alemania. ¿Quiere seguirla?"),
+            QStringLiteral("Hay una partida sin terminar entre China y Corea. ¿Quiere seguirla?"),
+            QStringLiteral("Hay una partida sin terminar entre Alemania y Estados Unidos. ¿Quiere seguirla?"),
+            QStringLiteral("Si cierra la ventana principal se cerrará todo el juego, ¿Está seguro?"),
+            QStringLiteral("No se puede guardar la partida en curso (no se puede escribir "
+                           "«/tmp/ondamar-prueba/estado/ondamar/partida.json»: Permiso denegado). Puede seguir "
+                           "jugando, pero si el programa se cierra de golpe, esta partida no se podrá retomar."),
+            QStringLiteral("No se ha podido retomar la última partida: el archivo está dañado. El archivo se ha "
+                           "apartado como «/home/jugadora/.local/state/ondamar/partida.json.bad»."),
+            QStringLiteral("El barco de A1 no está en línea recta.\n\n¿Quiere jugar de todos modos?"),
+            QStringLiteral("Esta ventana no se puede cerrar, si desea cerrar el juego de en 'Salir'."),
+        };
+        const QList<QFont> fonts{QApplication::font(), QFont(QStringLiteral("DejaVu Sans"), 9),
+                                 QFont(QStringLiteral("DejaVu Sans"), 11), QFont(QStringLiteral("Carlito"), 11),
+                                 QFont(QStringLiteral("DejaVu Sans"), 14)};
+        for (int t = 0; t < texts.size(); ++t) {
+            for (const QFont &font : fonts)
+                QTest::addRow("text %d, %s %g pt", t, qPrintable(font.family()), font.pointSizeF()) << texts.at(t) << font;
+        }
+    }
+
+    void messageLinesBreakForReading()
+    {
+        QFETCH(QString, text);
+        QFETCH(QFont, font);
+        // The desktop's font, as its theme sets it.
+        const QFont desktopFont = QApplication::font();
+        QApplication::setFont(font);
+        const auto restore = qScopeGuard([&] { QApplication::setFont(desktopFont); });
+        QWidget owner;
+        QMessageBox *box = openMessage(&owner, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No);
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        QCOMPARE(box->text(), text); // the program's words as given
+        auto *label = box->findChild<QLabel *>(QStringLiteral("lblMessageLines"));
+        QVERIFY(label && label->isVisible());
+        QVERIFY(!box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))->isVisible());
+        QVERIFY(!label->wordWrap());
+        const QStringList lines = label->text().split(u'\n');
+        const QString shown = lines.join(u'\n');
+        QCOMPARE(label->font().pointSizeF(), font.pointSizeF());
+
+        // Every word in its order, only the breaks between them chosen.
+        QStringList paragraphs = text.split(u'\n');
+        for (QString &paragraph : paragraphs)
+            paragraph = paragraph.simplified();
+        QCOMPARE(shown.split(u'\n', Qt::SkipEmptyParts).join(u' ').simplified(),
+                 paragraphs.join(u' ').simplified());
+
+        // A country's name whole on one line.
+        for (const CountryEntry &country : countryTable()) {
+            const QString name = country.listText;
+            for (qsizetype space = name.indexOf(u' '); space >= 0; space = name.indexOf(u' ', space + 1))
+                QVERIFY2(!shown.contains(QString(name).replace(space, 1, u'\n')), qPrintable(shown));
+        }
+
+        const QFontMetrics metrics = label->fontMetrics();
+        for (const QString &line : lines) {
+            const QString why = QStringLiteral("line \"%1\" of\n%2").arg(line, shown);
+            if (line.isEmpty())
+                continue;
+            const bool path = line.contains(u'/');
+            // A question whole on one line.
+            QVERIFY2(line.count(u'¿') == line.count(u'?'), qPrintable(why));
+            QVERIFY2(line.indexOf(u'¿') <= line.indexOf(u'?'), qPrintable(why));
+            // A path alone on its line, with what closes it.
+            if (path)
+                QVERIFY2(line.startsWith(u'«') && !line.section(u'»', 0, 0).isEmpty()
+                             && line.section(u'»', 1).size() <= 2,
+                         qPrintable(why));
+            // No word alone on a line in a paragraph of more.
+            QVERIFY2(path || line.contains(u' ') || !shown.contains(u' '), qPrintable(why));
+            // Shown whole: the label is wide enough for every line.
+            QVERIFY2(metrics.horizontalAdvance(line) <= label->contentsRect().width(), qPrintable(why));
+        }
+        // No wider than Qt's own box would be: half the screen, at most 500 pixels.
+        const int softLimit = std::min(box->screen()->availableGeometry().width() / 2, 500);
+        if (lines.size() > 1 && !text.contains(u'/'))
+            QVERIFY2(box->width() <= softLimit, qPrintable(QStringLiteral("%1 wide").arg(box->width())));
         box->close();
     }
 

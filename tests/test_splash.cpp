@@ -10,6 +10,46 @@
 #include <QImage>
 #include <QPointer>
 #include <QTest>
+#include <QWindow>
+
+#include <functional>
+
+namespace {
+
+// The splash on the screen, its animation started with its first frame,
+// then held: the test gives the ticks.
+SplashWindow *heldSplash(GameRun &g)
+{
+    auto *splash = static_cast<SplashWindow *>(g.flow.show(WindowId::Splash));
+    if (!waitFor([&] { return splash->timelineStarted(); }, 5000))
+        return nullptr;
+    splash->fadeTimer()->stop();
+    splash->barsTimer()->stop();
+    return splash;
+}
+
+// Calls `painted` with every paint event the watched widget gets.
+class OnPaint : public QObject
+{
+public:
+    OnPaint(QWidget *widget, std::function<void()> painted) : m_painted(std::move(painted))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_painted();
+        return false;
+    }
+
+private:
+    std::function<void()> m_painted;
+};
+
+} // namespace
 
 class TestSplash : public QObject
 {
@@ -52,9 +92,8 @@ private Q_SLOTS:
     void crossingShowsFromTick35()
     {
         GameRun g;
-        auto *splash = static_cast<SplashWindow *>(g.flow.show(WindowId::Splash));
-        splash->fadeTimer()->stop();
-        splash->barsTimer()->stop();
+        SplashWindow *splash = heldSplash(g);
+        QVERIFY(splash);
         const auto at = [&](int x, int y) { return QColor(splash->grab().toImage().pixel(Twips::px(x), Twips::px(y))); };
         for (int i = 0; i < 34; ++i)
             splash->barsTick();
@@ -72,9 +111,8 @@ private Q_SLOTS:
     void finalPicture()
     {
         GameRun g;
-        auto *splash = static_cast<SplashWindow *>(g.flow.show(WindowId::Splash));
-        splash->fadeTimer()->stop();
-        splash->barsTimer()->stop();
+        SplashWindow *splash = heldSplash(g);
+        QVERIFY(splash);
         for (int i = 0; i < 26; ++i)
             splash->fadeTick();
         for (int i = 0; i < 41; ++i)
@@ -133,12 +171,62 @@ private Q_SLOTS:
         QCOMPARE(g.ended.count(), 0);
     }
 
+    // The animation starts with the first frame on the screen, however late
+    // that comes, and that frame is the animation's first.
+    void animationStartsWithTheFirstFrame()
+    {
+        GameRun g;
+        SplashWindow splash(g.flow);
+        QTest::qWait(200); // made, not yet shown
+        QVERIFY(!splash.timelineStarted());
+        QVERIFY(!splash.fadeTimer()->isActive() && !splash.barsTimer()->isActive());
+        QCOMPARE(splash.animation().fadeLevel, 250);
+
+        bool firstFrameAtTheStart = false;
+        int paints = 0;
+        OnPaint watch(&splash, [&] {
+            if (paints++ == 0)
+                firstFrameAtTheStart = splash.animation().fadeLevel == 250 && splash.animation().verticalBar.height() == 15;
+        });
+        splash.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&splash));
+        QVERIFY(waitFor([&] { return splash.timelineStarted(); }, 5000));
+        QVERIFY(paints > 0);
+        QVERIFY(firstFrameAtTheStart);
+        QVERIFY(splash.fadeTimer()->isActive() && splash.barsTimer()->isActive());
+    }
+
+    // The splash goes only once the country window has its first frame on
+    // the screen, so that the country window's place never shows the
+    // splash's old pixels.
+    void splashGoesOnceTheCountryWindowIsOnTheScreen()
+    {
+        GameRun g;
+        SplashWindow *splash = heldSplash(g);
+        QVERIFY(splash);
+        QPointer<QWidget> gone = splash;
+        bool countryShownAtClose = false;
+        QObject::connect(&g.flow, &GameFlow::windowCreated, splash, [&](WindowId id) {
+            if (id != WindowId::Country)
+                return;
+            QWidget *country = g.flow.existing(WindowId::Country);
+            QObject::connect(splash, &QObject::destroyed, country, [&, country] {
+                countryShownAtClose = country->windowHandle() && country->windowHandle()->isExposed();
+            });
+        });
+        g.flow.splashFinished();
+        QWidget *country = g.flow.existing(WindowId::Country);
+        QVERIFY(country && country->isVisible());
+        QVERIFY(waitFor([&] { flushDeletes(); return gone.isNull(); }, 5000));
+        QVERIFY(countryShownAtClose);
+        QCOMPARE(g.ended.count(), 0);
+    }
+
     void clicksAndKeysChangeNothing()
     {
         GameRun g;
-        auto *splash = static_cast<SplashWindow *>(g.flow.show(WindowId::Splash));
-        splash->fadeTimer()->stop();
-        splash->barsTimer()->stop();
+        SplashWindow *splash = heldSplash(g);
+        QVERIFY(splash);
         QTest::mouseClick(splash, Qt::LeftButton);
         QTest::keyClick(splash, Qt::Key_Escape);
         QTest::keyClick(splash, Qt::Key_Return);

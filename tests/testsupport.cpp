@@ -179,4 +179,7 @@ void flushDeletes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+    // A window that those events closed (the splash, once the windows after
+    // it are on the screen) goes too.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

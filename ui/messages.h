@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 
+class QFontMetrics;
 class QWidget;
 
 // The program's title, which every message box carries.
@@ -25,3 +26,16 @@ QMessageBox *openMessage(QWidget *owner, QMessageBox::Icon icon, const QString &
                          QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                          QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
                          std::function<void(QMessageBox::StandardButton)> answered = {});
+
+// The box's text shown in lines broken where a reader would, each no wider
+// than the box allows on its screen before it wraps lines on its own: a
+// question ("¿...?") whole on one line, a path on a line of its own, a
+// country's name unbroken, no word alone on a line, and the lines as even
+// as that leaves them. A paragraph
+// that fits stays one line. The box's text() stays as given. openMessage()
+// does this for its boxes.
+void breakLinesForReading(QMessageBox *box);
+
+// `text` so broken into lines no wider than `width` (a path wider than that
+// on its own line all the same). Lines already broken in `text` stay so.
+QString readableLines(const QString &text, const QFontMetrics &metrics, int width);

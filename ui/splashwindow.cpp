@@ -8,6 +8,7 @@
 #include "ui/twips.h"
 #include "ui/windowflow.h"
 #include "ui/fixedsizewindow.h"
+#include "ui/firstframe.h"
 
 #include <QPainter>
 
@@ -28,6 +29,8 @@ SplashWindow::SplashWindow(WindowFlow &flow)
     setFixedSize(Twips::rect(SplashLayout::Client).size());
     keepFixedSizeAcrossScreens(this);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Its background, shown before its first paint, is the white it paints.
+    setColour(this, QPalette::Window, Qt::white);
 
     for (QTimer *timer : {&m_fadeTimer, &m_barsTimer, &m_handOverTimer})
         timer->setTimerType(Qt::PreciseTimer);
@@ -37,10 +40,23 @@ SplashWindow::SplashWindow(WindowFlow &flow)
     connect(&m_fadeTimer, &QTimer::timeout, this, &SplashWindow::fadeTick);
     connect(&m_barsTimer, &QTimer::timeout, this, &SplashWindow::barsTick);
     connect(&m_handOverTimer, &QTimer::timeout, this, &SplashWindow::handOver);
-    m_fadeTimer.start();
-    m_barsTimer.start();
+    // The animation runs from the frame the player first sees: on a busy
+    // machine the window may reach the screen well after it is made.
+    connect(FirstFrameWatch::of(this), &FirstFrameWatch::done, this, [this] {
+        if (isVisible())
+            startTimeline();
+    });
 
     centreOnScreen(this);
+}
+
+void SplashWindow::startTimeline()
+{
+    if (m_timelineStarted)
+        return;
+    m_timelineStarted = true;
+    m_fadeTimer.start();
+    m_barsTimer.start();
 }
 
 void SplashWindow::fadeTick()

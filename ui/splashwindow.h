@@ -17,6 +17,11 @@ public:
 
     const SplashAnimation &animation() const { return m_animation; }
 
+    // The fade and the bars start; the window's first frame on the screen
+    // starts them on its own.
+    void startTimeline();
+    bool timelineStarted() const { return m_timelineStarted; }
+
     // One tick of each timer, as the timers give them.
     void fadeTick();
     void barsTick();
@@ -36,4 +41,5 @@ private:
     QTimer m_barsTimer;
     QTimer m_handOverTimer;
     bool m_handedOver = false;
+    bool m_timelineStarted = false;
 };

@@ -11,10 +11,30 @@
 #include <QProcess>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <sys/prctl.h>
 #include <vector>
+
+// The desk of the run: 1280 × 1024 at 100 % under openbox unless the run
+// asks for another screen (ONDAMAR_E2E_SCREEN=WxH), Qt's scale factor for
+// the program (ONDAMAR_E2E_SCALE) or xfwm4 (ONDAMAR_E2E_WM=xfwm4).
+inline QSize e2eScreenSize()
+{
+    const QStringList size = qEnvironmentVariable("ONDAMAR_E2E_SCREEN", QStringLiteral("1280x1024")).split(u'x');
+    return {size.value(0).toInt(), size.value(1).toInt()};
+}
+
+inline int e2eScale()
+{
+    return std::max(qEnvironmentVariableIntValue("ONDAMAR_E2E_SCALE"), 1);
+}
+
+inline XSession::WindowManager e2eWindowManager()
+{
+    return qgetenv("ONDAMAR_E2E_WM") == "xfwm4" ? XSession::WindowManager::Xfwm4 : XSession::WindowManager::Openbox;
+}
 
 // Starts the program on the session's display with `environment` (the xcb
 // platform added), ended with the test if the test dies; the desktop then

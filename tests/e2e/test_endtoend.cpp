@@ -31,24 +31,8 @@ using namespace GameOnScreen;
 
 namespace {
 
-// The screen, and Qt's scale factor for the program: 1280 × 1024 at 100 %
-// unless the run asks for another desktop.
-QSize screenSize()
-{
-    const QStringList size = qEnvironmentVariable("ONDAMAR_E2E_SCREEN", QStringLiteral("1280x1024")).split(u'x');
-    return {size.value(0).toInt(), size.value(1).toInt()};
-}
-
-int scale()
-{
-    return qEnvironmentVariableIntValue("ONDAMAR_E2E_SCALE") > 1 ? qEnvironmentVariableIntValue("ONDAMAR_E2E_SCALE") : 1;
-}
-
-// openbox, or xfwm4 (Xfce's, with thicker frames) when the run asks for it.
-XSession::WindowManager windowManager()
-{
-    return qgetenv("ONDAMAR_E2E_WM") == "xfwm4" ? XSession::WindowManager::Xfwm4 : XSession::WindowManager::Openbox;
-}
+QSize screenSize() { return e2eScreenSize(); }
+int scale() { return e2eScale(); }
 
 QPoint designedPoint(QPoint twips)
 {
@@ -1067,7 +1051,7 @@ QString EndToEnd::expectNoMinimise(XWindow box, const QString &name) const
         return {};
     // openbox offers minimise on every window with a title bar, whatever the
     // window asks for: there a minimised box comes straight back.
-    if (windowManager() != XSession::WindowManager::Openbox)
+    if (e2eWindowManager() != XSession::WindowManager::Openbox)
         return QStringLiteral("%1 can be minimised (%2)").arg(name, actions.join(u' '));
     m_desktop.minimise(box);
     if (!Desktop::waitUntil([&] { return !m_desktop.isMinimised(box) && m_desktop.activeWindow() == box; },
@@ -1313,7 +1297,7 @@ void EndToEnd::cleanupTestCase()
 
 int main(int argc, char *argv[])
 {
-    XSession session(screenSize(), windowManager());
+    XSession session(e2eScreenSize(), e2eWindowManager());
     return runEndToEnd<EndToEnd>(argc, argv, session, "end-to-end", "an X server");
 }
 
