@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up splash: its animation step by step, and the hand-over.
 #include "ui/splashwindow.h"
+#include "ui/firstframe.h"
 #include "game/splashanimation.h"
 #include "ui/boardlayout.h"
 #include "ui/twips.h"
@@ -16,15 +17,18 @@
 
 namespace {
 
-// The splash on the screen, its animation started with its first frame,
-// then held: the test gives the ticks.
+// The splash on the screen, its animation started with its first frame and
+// held at once, before any tick however slow the machine: the test gives the
+// ticks.
 SplashWindow *heldSplash(GameRun &g)
 {
     auto *splash = static_cast<SplashWindow *>(g.flow.show(WindowId::Splash));
+    QObject::connect(FirstFrameWatch::of(splash), &FirstFrameWatch::done, splash, [splash] {
+        splash->fadeTimer()->stop();
+        splash->barsTimer()->stop();
+    });
     if (!waitFor([&] { return splash->timelineStarted(); }, 5000))
         return nullptr;
-    splash->fadeTimer()->stop();
-    splash->barsTimer()->stop();
     return splash;
 }
 
