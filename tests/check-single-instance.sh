@@ -36,7 +36,8 @@ cleanup() {
   wait 2>/dev/null
   # Folders the program made, when the test's temporary folder would not do.
   for note in "$dir"/state/ondamar/socket-folder-*; do
-    [ -f "$note" ] && rm -rf "$(cat "$note")"
+    [ -f "$note" ] || continue
+    case $(cat "$note") in */ondamar-*-??????) rm -rf "$(cat "$note")" ;; esac
   done
   rm -rf "$dir"
 }
