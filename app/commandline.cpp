@@ -4,33 +4,18 @@
 #include "game/version.h"
 
 #include <QByteArray>
-#include <QByteArrayView>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 namespace {
-
-// Of Qt's own options, the two a desktop may pass: the X display
-// (-display NAME, as every X program takes it) and the session manager's
-// restore key (-session ID). The others would undo what the program fixes
-// itself (its look, its window system, its windows' places) or are tools
-// for Qt's developers, and are refused like any unknown option.
-enum class QtOption { None, Display, Session };
-
-QtOption qtOption(QByteArrayView name)
-{
-    if (name.startsWith("--"))
-        name = name.sliced(1); // Qt takes its options with one dash or two
-    if (name == "-display")
-        return QtOption::Display;
-    if (name == "-session")
-        return QtOption::Session;
-    return QtOption::None;
-}
 
 // Writes `text` to standard output; false, with the reason on standard
 // error, when it cannot be written (a full disk, a closed pipe).
@@ -44,10 +29,10 @@ bool print(const char *text)
     return false;
 }
 
-int refuse(const char *what, QByteArrayView arg)
+int refuse(const char *what, const QString &arg)
 {
     std::fprintf(stderr, "ondamar: %s «%s»; «ondamar --help» muestra las opciones.\n", what,
-                 arg.toByteArray().constData());
+                 arg.toLocal8Bit().constData());
     return 2;
 }
 
@@ -60,39 +45,92 @@ constexpr char Usage[] = "Uso: ondamar [OPCIÓN]\n"
                          "  -session CLAVE     la da el gestor de sesiones del escritorio\n"
                          "  --                 fin de las opciones\n";
 
+const QString EndOfOptions = QStringLiteral("--");
+
+// An option's name as the parser reports it: without its dashes and its "=value".
+QString optionName(const QString &arg)
+{
+    const qsizetype dashes = arg.startsWith(EndOfOptions) ? 2 : 1;
+    return arg.mid(dashes).section(QLatin1Char('='), 0, 0);
+}
+
+bool isOption(const QString &arg)
+{
+    return arg.size() > 1 && arg.startsWith(QLatin1Char('-')) && arg != EndOfOptions;
+}
+
+// The options, before "--", as given on the command line.
+QStringList givenOptions(const QStringList &arguments)
+{
+    QStringList options;
+    for (const QString &arg : arguments.mid(1)) {
+        if (arg == EndOfOptions)
+            break;
+        if (isOption(arg))
+            options << arg;
+    }
+    return options;
+}
+
+// Why the parser refused the command line: an option it does not know, one
+// whose value is missing at the end of the line, or one that takes no value
+// given one.
+int refuseWrongOption(const QCommandLineParser &parser, const QStringList &arguments,
+                      const QList<QCommandLineOption> &withValue)
+{
+    const auto takesValue = [&](const QString &arg) {
+        return std::any_of(withValue.begin(), withValue.end(),
+                           [&](const QCommandLineOption &option) { return option.names().contains(optionName(arg)); });
+    };
+    const QStringList options = givenOptions(arguments);
+    const QStringList unknown = parser.unknownOptionNames();
+    for (const QString &arg : options) {
+        const bool valueForNone = arg.contains(QLatin1Char('=')) && !takesValue(arg);
+        if (unknown.contains(optionName(arg)) || valueForNone)
+            return refuse("opción desconocida", arg);
+    }
+    return refuse("falta el valor de la opción", arguments.last());
+}
+
 } // namespace
 
 std::optional<int> handleCommandLine(int argc, char *argv[])
 {
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        const QByteArrayView arg(argv[i]);
-        if (optionsEnded)
-            return refuse("argumento de más", arg);
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (arg == "--version")
-            return print("Ondamar " ONDAMAR_VERSION "\n") ? 0 : 1;
-        if (arg == "--help" || arg == "-h")
-            return print(Usage) ? 0 : 1;
-        const qsizetype equals = arg.indexOf('=');
-        const QtOption option = qtOption(equals < 0 ? arg : arg.first(equals));
-        if (option == QtOption::None)
-            return refuse("opción desconocida", arg);
-        QByteArray value;
-        if (equals >= 0) {
-            value = arg.sliced(equals + 1).toByteArray();
-        } else if (i + 1 < argc) {
-            value = argv[++i];
-        } else {
-            return refuse("falta el valor de la opción", arg);
-        }
-        // The display goes where the rest of the program (and the programs
-        // it starts) look for it.
-        if (option == QtOption::Display)
-            qputenv("DISPLAY", value);
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+
+    // Of Qt's own options, the two a desktop may pass: the X display
+    // (-display NAME, as every X program takes it) and the session manager's
+    // restore key (-session ID). The others would undo what the program fixes
+    // itself (its look, its window system, its windows' places) or are tools
+    // for Qt's developers, and are refused like any unknown option. Qt takes
+    // its options with one dash or two.
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringLiteral("version"));
+    const QCommandLineOption display(QStringLiteral("display"), QString(), QStringLiteral("PANTALLA"));
+    const QCommandLineOption session(QStringLiteral("session"), QString(), QStringLiteral("CLAVE"));
+    parser.addOptions({help, version, display, session});
+    if (!parser.parse(arguments))
+        return refuseWrongOption(parser, arguments, {display, session});
+    if (const QStringList extra = parser.positionalArguments(); !extra.isEmpty()) {
+        // A word before "--" was meant as an option; after it, it is one too many.
+        const qsizetype end = arguments.indexOf(EndOfOptions, 1);
+        const bool ended = end >= 0 && extra.size() <= arguments.size() - 1 - end;
+        return refuse(ended ? "argumento de más" : "opción desconocida", extra.first());
     }
+    // The first of --help and --version says what the program prints.
+    for (const QString &name : parser.optionNames()) {
+        if (help.names().contains(name))
+            return print(Usage) ? 0 : 1;
+        if (version.names().contains(name))
+            return print("Ondamar " ONDAMAR_VERSION "\n") ? 0 : 1;
+    }
+    // The display goes where the rest of the program (and the programs it
+    // starts) look for it.
+    if (parser.isSet(display))
+        qputenv("DISPLAY", parser.value(display).toLocal8Bit());
     return std::nullopt;
 }

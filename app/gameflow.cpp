@@ -13,6 +13,7 @@
 #include "ui/pictures.h"
 #include "ui/placement.h"
 #include "ui/splashwindow.h"
+#include "ui/whennothingisopen.h"
 #include "ui/sunkshiptracker.h"
 
 #include <QCloseEvent>
@@ -127,8 +128,11 @@ void GameFlow::end()
 {
     if (m_ended)
         return;
-    if (m_keeper && !m_sessionEnding)
-        m_keeper->forget();
+    QString notForgotten;
+    if (m_keeper && !m_sessionEnding && !m_keeper->forget(&notForgotten))
+        notForgotten = notForgotten.isEmpty() ? QStringLiteral("error desconocido") : notForgotten;
+    else
+        notForgotten.clear();
     m_ended = true;
     for (auto &window : m_windows) {
         if (!window)
@@ -137,6 +141,14 @@ void GameFlow::end()
         window->hide();
         window->deleteLater();
         window = nullptr;
+    }
+    if (!notForgotten.isEmpty()) {
+        // The game the player ended would be offered at the next start: he hears why first.
+        openMessage(nullptr, QMessageBox::Warning,
+                    QStringLiteral("La partida ha terminado, pero su archivo no se ha podido borrar (%1). La próxima vez "
+                                   "que abra Ondamar se le preguntará si quiere seguirla.").arg(notForgotten),
+                    QMessageBox::Ok, QMessageBox::NoButton, [this](QMessageBox::StandardButton) { Q_EMIT programEnded(); });
+        return;
     }
     Q_EMIT programEnded();
 }
@@ -161,8 +173,8 @@ void GameFlow::forget(WindowId id)
 
 void GameFlow::splashFinished()
 {
-    if (m_keeper && m_keeper->hasKeptGame()) {
-        offerKeptGame();
+    if (m_keeper) {
+        offerKeptGames();
         return;
     }
     show(WindowId::Country);
@@ -176,49 +188,76 @@ void GameFlow::keepGamesWith(GameKeeper &keeper, bool sessionRestored)
     connect(&keeper, &GameKeeper::writeFailed, this, &GameFlow::tellKeepingFailed);
 }
 
-// After the splash: the game cut off last time, offered to be taken up.
-void GameFlow::offerKeptGame()
+// After the splash: the games cut off before, each offered to be taken up,
+// the newest first; a start by the session manager takes the newest at once.
+void GameFlow::offerKeptGames()
 {
-    Game kept;
-    const GameKeeper::Taken taken = m_keeper->take(kept);
-    if (taken.refusal != KeptGame::Refusal::None) {
+    m_offers = m_keeper->unfinishedGames(&m_refused);
+    if (m_sessionRestored && !m_offers.isEmpty()) {
+        takeUp(m_offers.takeFirst());
+        m_offers.clear();
+        unload(WindowId::Splash);
+        tellRefusedFiles(existing(WindowId::OwnBoard));
+        return;
+    }
+    m_asking = !m_offers.isEmpty();
+    if (m_asking)
+        unload(WindowId::Splash);
+    askAboutNextKeptGame();
+}
+
+void GameFlow::askAboutNextKeptGame()
+{
+    if (m_offers.isEmpty()) {
+        m_asking = false;
         QWidget *country = show(WindowId::Country);
         unload(WindowId::Splash);
-        QString text = QStringLiteral("No se ha podido retomar la última partida: %1.").arg(KeptGame::reasonText(taken.refusal));
-        if (!taken.movedTo.isEmpty())
-            text += QStringLiteral(" El archivo se ha apartado como «%1».").arg(taken.movedTo);
-        openMessage(country, QMessageBox::Warning, text);
+        tellRefusedFiles(country);
         return;
     }
-    if (m_sessionRestored) {
-        takeUp(kept);
-        unload(WindowId::Splash);
-        return;
-    }
-    m_asking = true;
-    unload(WindowId::Splash);
+    const GameKeeper::Offer offer = m_offers.takeFirst();
     const QString question = QStringLiteral("Hay una partida sin terminar entre %1 y %2. ¿Quiere seguirla?")
-                                 .arg(countryAt(kept.ownCountry())->listText, countryAt(kept.enemyCountry())->listText);
-    auto keptCopy = std::make_shared<Game>(kept);
+                                 .arg(countryAt(offer.state.ownCountry)->listText, countryAt(offer.state.enemyCountry)->listText);
     openMessage(nullptr, QMessageBox::Question, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes,
-                [this, keptCopy](QMessageBox::StandardButton answer) {
-                    m_asking = false;
-                    if (m_ended)
+                [this, self = QPointer<GameFlow>(this), offer](QMessageBox::StandardButton answer) {
+                    if (!self || m_ended)
                         return;
-                    if (answer == QMessageBox::Yes)
-                        takeUp(*keptCopy);
-                    else
-                        show(WindowId::Country); // the game stays kept until a new "¡JUGAR!"
+                    if (answer == QMessageBox::Yes) {
+                        m_asking = false;
+                        m_offers.clear();
+                        takeUp(offer);
+                        tellRefusedFiles(existing(WindowId::OwnBoard));
+                    } else {
+                        // Kept until a new "¡JUGAR!" of this run replaces it.
+                        m_keeper->decline(offer.fileName);
+                        askAboutNextKeptGame();
+                    }
                 });
 }
 
 // The boards as they were left, and play goes on.
-void GameFlow::takeUp(const Game &kept)
+void GameFlow::takeUp(const GameKeeper::Offer &offer)
 {
-    m_game = kept;
+    m_keeper->takeUp(offer.fileName);
+    m_game.setState(offer.state);
     show(WindowId::EnemyBoard);
     show(WindowId::OwnBoard);
     m_keeper->keep(m_game);
+}
+
+// Files that could not be taken up, each named with its reason.
+void GameFlow::tellRefusedFiles(QWidget *over)
+{
+    QStringList texts;
+    for (const GameKeeper::Refused &refused : std::as_const(m_refused)) {
+        QString text = QStringLiteral("No se ha podido retomar la última partida: %1.").arg(KeptGame::reasonText(refused.refusal));
+        if (!refused.movedTo.isEmpty())
+            text += QStringLiteral(" El archivo se ha apartado como «%1».").arg(refused.movedTo);
+        texts << text;
+    }
+    m_refused.clear();
+    if (!texts.isEmpty())
+        openMessage(over, QMessageBox::Warning, texts.join(QStringLiteral("\n\n")));
 }
 
 void GameFlow::endSession()
@@ -228,19 +267,25 @@ void GameFlow::endSession()
     m_sessionEnding = true;
 }
 
-// Once a run, and without holding up play: the box waits beside the boards.
+// Once a run, and without holding up play: the box waits beside the boards,
+// and comes only once no pop-up, menu or box is open, so that it never
+// closes one nor takes the click meant for it.
 void GameFlow::tellKeepingFailed(const QString &reason)
 {
-    auto *box = new QMessageBox(QMessageBox::Warning, appTitle(),
-                                QStringLiteral("No se puede guardar la partida en curso (%1). Puede seguir jugando, "
-                                               "pero si el programa se cierra de golpe, esta partida no se podrá retomar.")
-                                    .arg(reason),
-                                QMessageBox::Ok, existing(WindowId::OwnBoard));
-    box->setObjectName(QStringLiteral("OndamarMessage"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setAttribute(Qt::WA_ShowWithoutActivating);
-    box->setWindowModality(Qt::NonModal);
-    box->show();
+    whenNothingIsOpen(this, [this, reason] {
+        if (m_ended)
+            return;
+        auto *box = new QMessageBox(QMessageBox::Warning, appTitle(),
+                                    QStringLiteral("No se puede guardar la partida en curso (%1). Puede seguir jugando, "
+                                                   "pero si el programa se cierra de golpe, esta partida no se podrá retomar.")
+                                        .arg(reason),
+                                    QMessageBox::Ok, existing(WindowId::OwnBoard));
+        box->setObjectName(QStringLiteral("OndamarMessage"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setAttribute(Qt::WA_ShowWithoutActivating);
+        box->setWindowModality(Qt::NonModal);
+        box->show();
+    });
 }
 
 void GameFlow::newGame(int ownCountry, int enemyCountry)

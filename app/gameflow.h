@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include "app/gamekeeper.h"
 #include "game/game.h"
 #include "ui/windowflow.h"
 
@@ -9,7 +10,6 @@
 #include <QWidget>
 #include <array>
 
-class GameKeeper;
 class HelpServices;
 
 // The program's five windows; each exists at most once in a run.
@@ -80,8 +80,10 @@ private:
     // Destroys a window without its unload step (a board that a new game replaces).
     void discard(WindowId id);
     void forget(WindowId id);
-    void offerKeptGame();
-    void takeUp(const Game &kept);
+    void offerKeptGames();
+    void askAboutNextKeptGame();
+    void takeUp(const GameKeeper::Offer &offer);
+    void tellRefusedFiles(QWidget *over);
     void tellKeepingFailed(const QString &reason);
 
     Game m_game;
@@ -94,4 +96,7 @@ private:
     bool m_sessionEnding = false;
     // The question about a kept game is open: no window is up, yet the program goes on.
     bool m_asking = false;
+    // Unfinished games not yet asked about, the newest first.
+    QList<GameKeeper::Offer> m_offers;
+    QList<GameKeeper::Refused> m_refused;
 };

@@ -2,62 +2,19 @@
 #include "app/gamekeeper.h"
 #include "game/game.h"
 
+#include <QCoreApplication>
 #include <QDir>
-#include <QSaveFile>
+#include <QRegularExpression>
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <algorithm>
 
 namespace {
 
-QString systemError(int error)
+QString lockName(const QString &fileName)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-bool pathTaken(const QString &path)
-{
-    struct stat status;
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 || errno != ENOENT;
-}
-
-// The bytes of the file at `path`, refused when it is not a plain readable
-// file of a sensible size. Symbolic links are not followed.
-KeptGame::Refusal readPlainFile(const QString &path, QByteArray &bytes)
-{
-    const QByteArray name = QFile::encodeName(path);
-    struct stat status;
-    if (::lstat(name.constData(), &status) != 0)
-        return KeptGame::Refusal::Unreadable;
-    if (S_ISLNK(status.st_mode))
-        return KeptGame::Refusal::SymbolicLink;
-    if (!S_ISREG(status.st_mode))
-        return KeptGame::Refusal::NotARegularFile;
-    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ELOOP ? KeptGame::Refusal::SymbolicLink : KeptGame::Refusal::Unreadable;
-    // One byte past the limit tells a file that is too large.
-    bytes.resize(KeptGame::SizeLimit + 1);
-    qsizetype filled = 0;
-    KeptGame::Refusal refusal = KeptGame::Refusal::None;
-    while (filled < bytes.size()) {
-        const ssize_t got = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            refusal = KeptGame::Refusal::Unreadable;
-            break;
-        }
-        if (got == 0)
-            break;
-        filled += got;
-    }
-    ::close(fd);
-    bytes.truncate(filled);
-    return refusal;
+    QString name = fileName;
+    name.replace(QStringLiteral(".json"), QStringLiteral(".lock"));
+    return name;
 }
 
 } // namespace
@@ -70,116 +27,200 @@ QString GameKeeper::defaultDirectory()
     return QDir::cleanPath(base + QStringLiteral("/ondamar"));
 }
 
-GameKeeper::GameKeeper(const QString &directory, QObject *parent) : QObject(parent), m_directory(directory)
+QString GameKeeper::fileName(int n)
+{
+    return n == 1 ? QStringLiteral("partida.json") : QStringLiteral("partida-%1.json").arg(n);
+}
+
+GameKeeper::GameKeeper(const QString &directory, QObject *parent)
+    : QObject(parent), m_folder(directory), m_writer(new QObject)
 {
     m_timer.setSingleShot(true);
     m_timer.setInterval(WriteDelay);
     connect(&m_timer, &QTimer::timeout, this, &GameKeeper::write);
+    m_thread.setObjectName(QStringLiteral("keeper"));
+    m_writer->moveToThread(&m_thread);
+    m_thread.start();
 }
 
 GameKeeper::~GameKeeper()
 {
     writeNow();
+    m_thread.quit();
+    m_thread.wait();
+    delete m_writer; // its thread is over: nothing else can reach it
+    letGo(m_offered);
+    letGo(m_declined);
+    if (m_own)
+        KeptFolder::unlock(m_own->lockFd);
 }
 
 QString GameKeeper::filePath() const
 {
-    return m_directory + u'/' + FileName;
+    return m_own ? m_folder.path() + u'/' + m_own->fileName : QString();
 }
 
-bool GameKeeper::makeDirectory(QString *error) const
+void GameKeeper::post(std::function<void()> job)
 {
-    // Each missing folder made private, as the XDG base directories ask.
-    const QStringList parts = m_directory.split(u'/', Qt::SkipEmptyParts);
-    QString path;
-    for (const QString &part : parts) {
-        path += u'/' + part;
-        if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0 && errno != EEXIST) {
-            if (error)
-                *error = QStringLiteral("no se puede crear la carpeta «%1»: %2").arg(path, systemError(errno));
-            return false;
-        }
-    }
-    return true;
+    QMetaObject::invokeMethod(m_writer, std::move(job), Qt::QueuedConnection);
 }
 
-bool GameKeeper::claim()
+void GameKeeper::waitForWrites()
 {
-    if (m_claimed)
-        return true;
-    QString error;
-    if (!makeDirectory(&error)) {
-        // No other run can keep a game here either; the first write says why.
-        m_claimed = true;
-        return true;
-    }
-    m_lock = std::make_unique<QLockFile>(m_directory + QStringLiteral("/partida.lock"));
-    // A lock is never stale while its run lives, however long the game.
-    m_lock->setStaleLockTime(0);
-    if (m_lock->tryLock(0)) {
-        m_claimed = true;
-    } else {
-        // Held by a live run: this one keeps nothing. A lock that cannot even
-        // be written is a directory that cannot be written: keep trying, the
-        // first write says why.
-        m_claimed = m_lock->error() != QLockFile::LockFailedError;
-    }
-    return m_claimed;
+    QMetaObject::invokeMethod(m_writer, [] {}, Qt::BlockingQueuedConnection);
+    // A failure the writes reported is told now, not after the caller has gone on.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
-bool GameKeeper::hasKeptGame() const
+void GameKeeper::tellFailure(const QString &reason)
 {
-    return m_claimed && pathTaken(filePath());
+    if (m_failureTold)
+        return;
+    m_failureTold = true;
+    Q_EMIT writeFailed(reason);
 }
 
-GameKeeper::Taken GameKeeper::take(Game &game)
+void GameKeeper::letGo(QList<Held> &held)
 {
-    Taken taken;
-    if (!hasKeptGame()) {
-        taken.refusal = KeptGame::Refusal::Unreadable;
-        return taken;
-    }
-    QByteArray bytes;
-    taken.refusal = readPlainFile(filePath(), bytes);
-    if (taken.refusal == KeptGame::Refusal::None)
-        taken.refusal = KeptGame::read(bytes, game);
-    if (taken.refusal != KeptGame::Refusal::None)
-        taken.movedTo = moveAside();
-    return taken;
+    for (const Held &file : std::as_const(held))
+        KeptFolder::unlock(file.lockFd);
+    held.clear();
 }
 
-QString GameKeeper::moveAside() const
+QList<GameKeeper::Offer> GameKeeper::unfinishedGames(QList<Refused> *refused)
 {
-    const QString path = filePath();
-    for (int n = 1; n < 1000; ++n) {
-        const QString aside = n == 1 ? path + QStringLiteral(".bad") : QStringLiteral("%1.%2.bad").arg(path).arg(n);
-        if (pathTaken(aside))
+    QList<Offer> offers;
+    if (!m_folder.isOpen())
+        return offers; // the first write says why
+    static const QRegularExpression keptName(QStringLiteral("^partida(-[0-9]+)?\\.json$"));
+    QStringList names = m_folder.names().filter(keptName);
+    // The newest first: the one the player most likely wants back.
+    std::sort(names.begin(), names.end(), [this](const QString &a, const QString &b) {
+        return m_folder.modified(a) > m_folder.modified(b);
+    });
+    for (const QString &name : std::as_const(names)) {
+        if (m_own && m_own->fileName == name)
             continue;
-        if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0)
-            return aside;
-        return {};
+        const int lockFd = m_folder.lock(lockName(name));
+        if (lockFd < 0)
+            continue; // a live run's game
+        QByteArray bytes;
+        GameState state;
+        KeptGame::Refusal refusal = m_folder.read(name, bytes);
+        if (refusal == KeptGame::Refusal::None)
+            refusal = KeptGame::read(bytes, state);
+        if (refusal == KeptGame::Refusal::None) {
+            offers.append({name, state});
+            m_offered.append({name, lockFd});
+            continue;
+        }
+        QString error;
+        if (refusal == KeptGame::Refusal::Ended)
+            m_folder.remove(name, &error); // ended by the player: nothing to say
+        else if (m_folder.exists(name) && refused)
+            refused->append({name, refusal, m_folder.moveAside(name)});
+        KeptFolder::unlock(lockFd);
     }
-    return {};
+    return offers;
+}
+
+void GameKeeper::decline(const QString &fileName)
+{
+    for (qsizetype i = 0; i < m_offered.size(); ++i) {
+        if (m_offered[i].fileName == fileName)
+            m_declined.append(m_offered.takeAt(i));
+    }
+}
+
+void GameKeeper::takeUp(const QString &fileName)
+{
+    for (qsizetype i = 0; i < m_offered.size(); ++i) {
+        if (m_offered[i].fileName != fileName)
+            continue;
+        if (m_own)
+            KeptFolder::unlock(m_own->lockFd);
+        m_own = m_offered.takeAt(i);
+        break;
+    }
+    letGo(m_offered);
+    letGo(m_declined);
+}
+
+bool GameKeeper::takeFreeFile()
+{
+    // A declined game gives its file to the new one.
+    if (!m_declined.isEmpty()) {
+        m_own = m_declined.takeFirst();
+        return true;
+    }
+    for (int n = 1; n <= FileCount; ++n) {
+        const QString name = fileName(n);
+        const bool ours = std::any_of(m_offered.cbegin(), m_offered.cend(),
+                                      [&name](const Held &held) { return held.fileName == name; });
+        if (ours)
+            continue;
+        const int lockFd = m_folder.lock(lockName(name));
+        if (lockFd < 0)
+            continue;
+        if (m_folder.exists(name)) {
+            KeptFolder::unlock(lockFd); // a game left by another run: for the next start to offer
+            continue;
+        }
+        m_own = Held{name, lockFd};
+        return true;
+    }
+    return false;
 }
 
 void GameKeeper::keep(Game &game)
 {
-    if (!m_claimed)
-        return;
     disconnect(m_watch);
     m_game = &game;
     m_watch = connect(&game, &Game::changed, this, &GameKeeper::changed);
     m_timer.stop();
+    if (!m_folder.isOpen()) {
+        tellFailure(m_folder.error());
+        return;
+    }
+    if (!m_own && !takeFreeFile()) {
+        tellFailure(QStringLiteral("hay demasiadas partidas abiertas a la vez en «%1»").arg(m_folder.path()));
+        return;
+    }
+    // The games the player declined give way to this one (their locks held
+    // until they are gone).
+    if (!m_declined.isEmpty()) {
+        for (const Held &declined : std::as_const(m_declined)) {
+            post([this, name = declined.fileName] {
+                QString error;
+                m_folder.remove(name, &error);
+            });
+        }
+        waitForWrites();
+        letGo(m_declined);
+    }
     write();
 }
 
-void GameKeeper::forget()
+bool GameKeeper::forget(QString *error)
 {
     disconnect(m_watch);
     m_game = nullptr;
     m_timer.stop();
-    if (m_claimed)
-        QFile::remove(filePath());
+    if (!m_own)
+        return true;
+    bool removed = false;
+    QString why;
+    post([this, &removed, &why, name = m_own->fileName] {
+        // Where the file cannot go, it is marked ended, so that no start offers it.
+        removed = m_folder.remove(name, &why);
+        QString ignored;
+        if (!removed && m_folder.overwrite(name, KeptGame::endedMark(), &ignored))
+            removed = true;
+    });
+    waitForWrites();
+    if (!removed && error)
+        *error = why;
+    return removed;
 }
 
 void GameKeeper::writeNow()
@@ -188,6 +229,7 @@ void GameKeeper::writeNow()
         m_timer.stop();
         write();
     }
+    waitForWrites();
 }
 
 void GameKeeper::changed()
@@ -199,32 +241,18 @@ void GameKeeper::changed()
 
 void GameKeeper::write()
 {
-    if (!m_game || !m_claimed)
+    if (!m_game || !m_own)
         return;
-    QString error;
-    if (makeDirectory(&error)) {
-        // Unbuffered, so that a short write (a disk filling up) is seen here:
-        // through a buffer it passes unnoticed, and the cut-off file would
-        // replace the whole one.
-        QSaveFile file(filePath());
-        const QByteArray bytes = KeptGame::write(*m_game);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-            error = file.errorString();
-        } else {
-            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            if (file.write(bytes) != bytes.size()) {
-                error = file.error() != QFileDevice::NoError ? file.errorString()
-                                                            : QStringLiteral("el disco está lleno");
-                file.cancelWriting();
-            } else if (!file.commit()) {
-                error = file.errorString();
-            }
-        }
-        if (!error.isEmpty())
-            error = QStringLiteral("no se puede escribir «%1»: %2").arg(filePath(), error);
+    const GameState state = m_game->state();
+    if (const QString why = whyImpossible(state); !why.isEmpty()) {
+        // Never over a sound game: the next start could not take this one up.
+        qWarning("Ondamar: a game that play cannot reach is not kept (%s)", qPrintable(why));
+        tellFailure(KeptGame::reasonText(KeptGame::Refusal::OutOfRange));
+        return;
     }
-    if (!error.isEmpty() && !m_failureTold) {
-        m_failureTold = true;
-        Q_EMIT writeFailed(error);
-    }
+    post([this, name = m_own->fileName, bytes = KeptGame::write(state)] {
+        QString error;
+        if (!m_folder.write(name, bytes, &error))
+            QMetaObject::invokeMethod(this, [this, error] { tellFailure(error); }, Qt::QueuedConnection);
+    });
 }

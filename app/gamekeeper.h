@@ -1,82 +1,115 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include "app/keptfolder.h"
+#include "game/gamestate.h"
 #include "game/keptgame.h"
 
-#include <QLockFile>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QThread>
 #include <QTimer>
-#include <memory>
+#include <functional>
+#include <optional>
 
 class Game;
 
-// Keeps the game in progress in one small file, so that a crash, a kill, a
-// logout or a power cut loses nothing: $XDG_STATE_HOME/ondamar/partida.json
-// (~/.local/state/ondamar/ when the variable is unset or not absolute).
+// Keeps the game in progress on disk, so that a crash, a kill, a logout or
+// a power cut loses nothing: in $XDG_STATE_HOME/ondamar/ (~/.local/state/
+// ondamar/ when the variable is unset or not absolute), "partida.json".
 //
-// Each change is written whole and atomically a moment after it happens;
-// changes that come close together share one write, none waits longer than
-// `WriteDelay`, and no timer runs while nothing changes. A write that fails
-// leaves play alone; the first failure of a run is signalled once.
+// Each run keeps its own game in a file of its own ("partida.json", else
+// "partida-2.json" …) and holds that file's lock for as long as it lives: a
+// run on another display keeps its game beside this one, and none writes
+// over another's. The kernel drops a lock with its process, so a game left
+// by a crash, a kill or a power cut is free for the next start to offer.
 //
-// One file per user: the first run to claim it keeps its game in it. A run
-// on another display of the same user finds it claimed and keeps nothing
-// (and asks nothing), so two games never write over each other.
+// Each change is written whole a moment after it happens, on a thread of
+// its own so that a slow disk never holds up a click; changes that come
+// close together share one write, none waits longer than `WriteDelay`, and
+// no timer runs while nothing changes. A game that cannot be kept never
+// stops play; the player is told once a run.
 class GameKeeper : public QObject
 {
     Q_OBJECT
 public:
     static constexpr int WriteDelay = 500; // ms
-    static inline const QString FileName = QStringLiteral("partida.json");
-
+    // More runs at once than anybody has displays.
+    static constexpr int FileCount = 32;
     static QString defaultDirectory();
+    // The file of the `n`th run at once, from 1: "partida.json", "partida-2.json" …
+    static QString fileName(int n);
 
     explicit GameKeeper(const QString &directory = defaultDirectory(), QObject *parent = nullptr);
     ~GameKeeper() override;
 
-    // Makes the directory and takes the file for this run; false when
-    // another run holds it. Until claimed, the keeper reads and writes nothing.
-    bool claim();
-    bool hasClaim() const { return m_claimed; }
-
+    QString directory() const { return m_folder.path(); }
+    // This run's file, once it keeps a game.
     QString filePath() const;
-    // Whether something lies where the kept game would be (this run's claim given).
-    bool hasKeptGame() const;
 
-    struct Taken {
+    // A game that a run left unfinished and that no live run holds.
+    struct Offer {
+        QString fileName;
+        GameState state;
+    };
+    // A file that could not be taken up, moved aside.
+    struct Refused {
+        QString fileName;
         KeptGame::Refusal refusal = KeptGame::Refusal::None;
-        // Where a refused file was moved, empty when it could not be.
+        // Where it went, empty when it could not be moved.
         QString movedTo;
     };
-    // Reads the kept game into `game`. A file that cannot be taken up is
-    // moved aside as ….bad, never deleted.
-    Taken take(Game &game);
+    // Every unfinished game that no live run holds, the newest first; this
+    // run holds them until it takes one up. Files that cannot be taken up
+    // are moved aside and listed in `refused`. Once a run, at the start.
+    QList<Offer> unfinishedGames(QList<Refused> *refused = nullptr);
+    // The player does not want this one now: it stays kept until this run
+    // starts a game of its own, which replaces it.
+    void decline(const QString &fileName);
+    // The player takes this one up: this run's game goes into its file from
+    // the next `keep` on. The others, declined or not yet asked about, stay
+    // kept for the next start.
+    void takeUp(const QString &fileName);
 
-    // Keeps `game` from now on: written at once, then after each change.
+    // Keeps `game` from now on: written at once, then after each change. A
+    // game of this run's own, and the ones it declined, give way to it.
     void keep(Game &game);
-    // The player ended the game himself: nothing to keep any more.
-    void forget();
-    // Writes a change that is still waiting (before the program goes).
+    // The player ended the game himself: nothing to keep any more. False,
+    // with the reason, when the file is left behind (it then reads as ended).
+    bool forget(QString *error = nullptr);
+    // Writes a change that is still waiting, and waits until the disk has it.
     void writeNow();
 
     bool isWritePending() const { return m_timer.isActive(); }
 
 Q_SIGNALS:
-    // The first write of this run that failed, with its reason in Spanish.
+    // The first time in this run that a game could not be kept, with the
+    // reason in Spanish.
     void writeFailed(const QString &reason);
 
 private:
+    struct Held {
+        QString fileName;
+        int lockFd = -1;
+    };
     void changed();
     void write();
-    bool makeDirectory(QString *error) const;
-    QString moveAside() const;
+    // Runs `job` on the writing thread after the writes before it.
+    void post(std::function<void()> job);
+    void waitForWrites();
+    void tellFailure(const QString &reason);
+    bool takeFreeFile();
+    void letGo(QList<Held> &held);
 
-    QString m_directory;
-    std::unique_ptr<QLockFile> m_lock;
-    bool m_claimed = false;
+    KeptFolder m_folder;
+    std::optional<Held> m_own;
+    QList<Held> m_offered;
+    QList<Held> m_declined;
     QPointer<Game> m_game;
     QMetaObject::Connection m_watch;
     QTimer m_timer;
     bool m_failureTold = false;
+    QThread m_thread;
+    QObject *m_writer = nullptr;
 };

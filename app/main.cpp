@@ -9,14 +9,13 @@
 #include "ui/inputguard.h"
 #include "app/bundledfonts.h"
 #include "app/commandline.h"
+#include "app/endingsignals.h"
 #include "app/launchfeedback.h"
 #include "app/singleinstance.h"
 #include "app/spanishbuttons.h"
 #include "app/windowsystem.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QSessionManager>
 #include <QTranslator>
 
@@ -48,18 +47,13 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     // The standard buttons of message boxes read in Spanish, whatever the desktop's language.
-    QTranslator qtSpanish;
-    if (qtSpanish.load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"), QStringLiteral("_"),
-                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtSpanish);
-    SpanishButtonTexts buttonTexts;
-    QApplication::installTranslator(&buttonTexts);
+    QTranslator buttonTexts;
+    if (loadSpanishButtonTexts(buttonTexts))
+        QApplication::installTranslator(&buttonTexts);
 
     HelpServices help;
-    // One run of this user keeps its game; a run on another display finds
-    // the file claimed, and keeps and asks nothing.
+    // Each run keeps its own game; a start offers the games no run holds.
     GameKeeper keeper;
-    keeper.claim();
     GameFlow flow(help);
     flow.keepGamesWith(keeper, app.isSessionRestored());
     QObject::connect(&flow, &GameFlow::programEnded, &app, [] { QApplication::exit(0); },
@@ -68,6 +62,13 @@ int main(int argc, char *argv[])
     // starts the program again with it.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &flow, [&flow](QSessionManager &) { flow.endSession(); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &keeper, &GameKeeper::writeNow);
+    // Asked to go by a signal (a kill without -9, the terminal closed): as at
+    // a logout, the game is kept and the program ends without a question.
+    EndingSignals endingSignals;
+    QObject::connect(&endingSignals, &EndingSignals::endRequested, &flow, [&flow] {
+        flow.endSession();
+        flow.end();
+    });
     // A second start brings the game to the front, the own board first.
     QObject::connect(&instance, &SingleInstance::activationRequested, &flow, [&flow](const LaunchTokens &tokens) {
         prepareActivation(tokens);

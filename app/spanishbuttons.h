@@ -1,16 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-#include <QTranslator>
+class QTranslator;
 
-// The Spanish texts of the standard buttons ("Sí", "No", "Aceptar"...) of
-// message boxes and dialogs, carried by the program itself so that they do
-// not depend on Qt's translations being installed. Install it after any
-// other translator: the last one installed is asked first.
-class SpanishButtonTexts : public QTranslator
-{
-public:
-    using QTranslator::QTranslator;
-    QString translate(const char *context, const char *sourceText, const char *disambiguation = nullptr,
-                      int n = -1) const override;
-    bool isEmpty() const override { return false; }
-};
+// Loads Qt's own Spanish translation (qtbase_es.qm, from the system's Qt
+// translations) into `translator`: the standard buttons of message boxes
+// and dialogs ("Sí", "No", "Aceptar"...) then read in Spanish whatever the
+// desktop's language. False when it is not installed.
+bool loadSpanishButtonTexts(QTranslator &translator);

@@ -5,6 +5,8 @@
 // three alternate. Prints one line per measure for ondamar_bench to read:
 //   clicks <name> median_us=… mean_us=… n=… painted=W×H inside=0|1 paints=…
 #include "app/gamekeeper.h"
+#include "app/keptfolder.h"
+#include "game/keptgame.h"
 #include "median.h"
 #include "tests/paintwatch.h"
 #include "tests/testsupport.h"
@@ -23,9 +25,11 @@
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstdio>
 #include <functional>
@@ -114,7 +118,6 @@ int main(int argc, char *argv[])
     // The game is kept as in the program: each click written a moment later.
     QTemporaryDir state;
     GameKeeper keeper(state.path() + QStringLiteral("/ondamar"));
-    keeper.claim();
     keeper.keep(flow.game());
 
     // Into play as a player gets there: past the instructions, the tests' fleet, "JUGAR".
@@ -181,6 +184,41 @@ int main(int argc, char *argv[])
         for (int i = 0; i < rounds * 30; ++i)
             marked.micros.push_back(clickOnce(marked));
         targets.push_back(std::move(marked));
+    }
+
+    // One kept write as the player's disk takes it: the game written whole,
+    // synced, renamed over the last one, the folder synced. It runs on the
+    // keeper's own thread; this is how long it takes there.
+    std::vector<double> writes;
+    for (int i = 0; i < 30; ++i) {
+        flow.game().setShipSunk(0, i % 2);
+        QElapsedTimer timer;
+        timer.start();
+        keeper.writeNow();
+        writes.push_back(timer.nsecsElapsed() / 1000.0);
+    }
+    std::printf("write kept median_us=%.1f n=%zu\n", median(writes), writes.size());
+
+    // Clicks on the own board while writes and syncs run without a pause
+    // beside them: the click must not wait for the disk.
+    if (only.isEmpty()) {
+        std::atomic<bool> writing = true;
+        QThread *writer = QThread::create([&writing, &state] {
+            KeptFolder folder(state.path() + QStringLiteral("/ondamar"));
+            const QByteArray bytes = KeptGame::endedMark();
+            QString error;
+            while (writing)
+                folder.write(QStringLiteral("bench.json"), bytes, &error);
+        });
+        writer->start();
+        Target busy{"own-board-writing", own->grid(), cell.center(), Qt::LeftButton, squareInWindow(own->grid(), cell), {}, {}};
+        for (int round = 0; round < rounds; ++round)
+            for (int i = 0; i < perBatch; ++i)
+                busy.micros.push_back(clickOnce(busy));
+        writing = false;
+        writer->wait();
+        delete writer;
+        targets.push_back(std::move(busy));
     }
 
     for (const Target &t : targets) {

@@ -11,6 +11,7 @@
 #include "desktop.h"
 #include "game/fleet.h"
 #include "median.h"
+#include "ui/windowtitles.h"
 #include "xsession.h"
 
 #include <QCoreApplication>
@@ -190,7 +191,7 @@ Sample runOndamar(const QString &program, int idleSeconds)
     const Desktop &desktop = ondamar.desktop;
     Sample s;
     s.startupMs = ondamar.startupMs;
-    const XWindow country = ondamar.waitForWindow(QStringLiteral("ONDAMAR"));
+    const XWindow country = ondamar.waitForWindow(WindowTitle::country());
     sleepMs(500); // the splash goes as the country window comes
     s.idleCountry = idleOver(ondamar.pid, idleSeconds);
 
@@ -200,8 +201,8 @@ Sample runOndamar(const QString &program, int idleSeconds)
         sleepMs(300);
     }
     desktop.keys({QStringLiteral("Return")});
-    const BoardOnScreen own = ondamar.waitForBoard(QStringLiteral("MI FLOTACIÓN"));
-    const BoardOnScreen enemy = ondamar.waitForBoard(QStringLiteral("SU FLOTACIÓN"));
+    const BoardOnScreen own = ondamar.waitForBoard(WindowTitle::ownBoard());
+    const BoardOnScreen enemy = ondamar.waitForBoard(WindowTitle::enemyBoard());
 
     desktop.click(own.continueButton().center()); // "CONTINUAR"
     // The fleet's ships on rows A, C, E, G and I, each from column 1.
@@ -275,7 +276,7 @@ ClickFigures runClicks(const QString &program, int clicks, int rounds)
             const auto m = it.next();
             values[m.captured(1)] = m.captured(2);
         }
-        if (words[0] == QStringLiteral("clicks")) {
+        if (words[0] == QStringLiteral("clicks") || words[0] == QStringLiteral("write")) {
             f.medianUs[words[1]] = values[QStringLiteral("median_us")].toDouble();
             f.meanUs[words[1]] = values[QStringLiteral("mean_us")].toDouble();
         } else if (words[0] == QStringLiteral("paint")) {
@@ -383,15 +384,18 @@ int main(int argc, char *argv[])
             med(theirs, [](auto &s) { return s.peakKiB / 1024.0; }), 1.4, "MiB");
         row("cell click, own board", c.medianOf("own-board"), c.medianOf("bare"), 2.0, "us");
         row("cell click, enemy board", c.medianOf("enemy-board"), c.medianOf("bare"), 2.0, "us");
-        for (const QString board : {QStringLiteral("own-board"), QStringLiteral("enemy-board"), QStringLiteral("bare")}) {
+        for (const QString &board : {QStringLiteral("own-board"), QStringLiteral("enemy-board"), QStringLiteral("bare")}) {
             const bool inside = c.inside.count(board) && c.inside.at(board);
             missed |= !inside;
             std::printf("  %-34s %s px, %s\n", qPrintable(QStringLiteral("painted by a click, ") + board),
                         qPrintable(c.painted.count(board) ? c.painted.at(board) : QStringLiteral("?")),
                         inside ? "within the cell's square  ok" : "beyond the cell's square  MISSED");
         }
+        row("cell click, own board, disk busy", c.medianOf("own-board-writing"), c.medianOf("bare"), 2.0, "us");
         std::printf("  %-34s %9.1f us (for information: includes the pop-up window)\n",
                     "enemy click through its pop-up", c.medianOf("enemy-board-popup"));
+        std::printf("  %-34s %9.1f us (for information: on the keeper's own thread, syncs included)\n",
+                    "one kept write", c.medianOf("kept"));
         std::printf("  (click means: own %.1f / enemy %.1f / bare %.1f us; %zu start-up pairs)\n",
                     c.meanOf("own-board"), c.meanOf("enemy-board"), c.meanOf("bare"), ourStartups.size());
 

@@ -10,12 +10,6 @@ void BoardModel::setMark(CellAddress at, Mark mark)
     Q_EMIT markChanged(at);
 }
 
-void BoardModel::copyMarks(const BoardModel &other)
-{
-    for (int i = 0; i < int(m_marks.size()); ++i)
-        setMark(CellAddress::fromReadingOrder(i), other.m_marks[i]);
-}
-
 void OwnBoard::click(CellAddress at)
 {
     if (m_phase == Phase::Instructions)
@@ -57,23 +51,17 @@ void OwnBoard::setPlayEnabled(bool enabled)
     Q_EMIT playEnabledChanged(enabled);
 }
 
-void OwnBoard::restore(Phase phase, int shipCount, bool playEnabled)
+void OwnBoard::restore(Phase phase, bool playEnabled)
 {
-    m_shipCount = shipCount;
+    // Counted, never taken on trust: a count apart from the board would
+    // let clicks take it below zero.
+    m_shipCount = 0;
+    for (int i = 0; i < BoardCellCount; ++i) {
+        const Mark held = mark(CellAddress::fromReadingOrder(i));
+        m_shipCount += held == Mark::Ship || held == Mark::Hit;
+    }
     setPhase(phase);
     setPlayEnabled(playEnabled);
-}
-
-void OwnBoard::copyFrom(const OwnBoard &other)
-{
-    copyMarks(other);
-    restore(other.m_phase, other.m_shipCount, other.m_playEnabled);
-}
-
-bool OwnBoard::sameAs(const OwnBoard &other) const
-{
-    return sameMarks(other) && m_phase == other.m_phase && m_shipCount == other.m_shipCount
-        && m_playEnabled == other.m_playEnabled;
 }
 
 void EnemyBoard::setAttackMode(AttackMode mode)
@@ -88,17 +76,6 @@ void EnemyBoard::markAttack(CellAddress at, PopupChoice choice)
 {
     setAttackMode(afterChoice(m_attackMode, choice));
     setMark(at, ::markAttack(m_attackMode));
-}
-
-void EnemyBoard::copyFrom(const EnemyBoard &other)
-{
-    copyMarks(other);
-    setAttackMode(other.m_attackMode);
-}
-
-bool EnemyBoard::sameAs(const EnemyBoard &other) const
-{
-    return sameMarks(other) && m_attackMode == other.m_attackMode;
 }
 
 FleetCheck OwnBoard::checkFleet() const

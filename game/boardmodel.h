@@ -17,9 +17,6 @@ public:
 
     Mark mark(CellAddress at) const { return m_marks[at.readingOrder()]; }
     void setMark(CellAddress at, Mark mark);
-    // Every cell as `other` has it; each cell that changes is signalled.
-    void copyMarks(const BoardModel &other);
-    bool sameMarks(const BoardModel &other) const { return m_marks == other.m_marks; }
 
 Q_SIGNALS:
     void markChanged(CellAddress at);
@@ -52,10 +49,9 @@ public:
     // when it did or play goes on.
     bool startPlay();
 
-    // A board read back as it was kept: its phase, ship count and "JUGAR" as they were.
-    void restore(Phase phase, int shipCount, bool playEnabled);
-    void copyFrom(const OwnBoard &other);
-    bool sameAs(const OwnBoard &other) const;
+    // A board set to a game's state: its marks set first, then its phase and
+    // "JUGAR" as they were; the ship count follows from the marks.
+    void restore(Phase phase, bool playEnabled);
 
 Q_SIGNALS:
     void phaseChanged(Phase phase);
@@ -80,9 +76,6 @@ public:
     AttackMode attackMode() const { return m_attackMode; }
     void setAttackMode(AttackMode mode);
     void markAttack(CellAddress at, PopupChoice choice);
-
-    void copyFrom(const EnemyBoard &other);
-    bool sameAs(const EnemyBoard &other) const;
 
 Q_SIGNALS:
     void attackModeChanged(AttackMode mode);

@@ -12,6 +12,10 @@ struct CountryEntry {
 };
 
 inline constexpr int CountryCount = 9;
+// What the country window's lists show when it opens, each time it opens:
+// México against Estados Unidos.
+inline constexpr int PreselectedOwnCountry = 4;
+inline constexpr int PreselectedEnemyCountry = 1;
 
 const std::array<CountryEntry, CountryCount> &countryTable();
 

@@ -6,12 +6,6 @@ Game::Game(QObject *parent) : QObject(parent)
     connectParts();
 }
 
-Game::Game(const Game &other) : QObject(nullptr)
-{
-    connectParts();
-    *this = other;
-}
-
 void Game::connectParts()
 {
     connect(&m_own, &BoardModel::markChanged, this, &Game::changed);
@@ -24,22 +18,35 @@ void Game::connectParts()
     connect(&m_enemy, &EnemyBoard::attackModeChanged, this, &Game::changed);
 }
 
-Game &Game::operator=(const Game &other)
+GameState Game::state() const
 {
-    if (this == &other)
-        return *this;
-    setCountries(other.m_ownCountry, other.m_enemyCountry);
-    for (int ship = 0; ship < SunkFlagCount; ++ship)
-        setShipSunk(ship, other.m_sunk[ship]);
-    m_enemy.copyFrom(other.m_enemy);
-    m_own.copyFrom(other.m_own);
-    return *this;
+    GameState state;
+    state.ownCountry = m_ownCountry;
+    state.enemyCountry = m_enemyCountry;
+    state.phase = m_own.phase();
+    state.playEnabled = m_own.playEnabled();
+    state.attackMode = m_enemy.attackMode();
+    state.sunk = m_sunk;
+    for (int i = 0; i < BoardCellCount; ++i) {
+        const CellAddress at = CellAddress::fromReadingOrder(i);
+        state.ownMarks[i] = m_own.mark(at);
+        state.enemyMarks[i] = m_enemy.mark(at);
+    }
+    return state;
 }
 
-bool Game::operator==(const Game &other) const
+void Game::setState(const GameState &state)
 {
-    return m_ownCountry == other.m_ownCountry && m_enemyCountry == other.m_enemyCountry
-        && m_sunk == other.m_sunk && m_own.sameAs(other.m_own) && m_enemy.sameAs(other.m_enemy);
+    setCountries(state.ownCountry, state.enemyCountry);
+    for (int ship = 0; ship < SunkFlagCount; ++ship)
+        setShipSunk(ship, state.sunk[ship]);
+    for (int i = 0; i < BoardCellCount; ++i) {
+        const CellAddress at = CellAddress::fromReadingOrder(i);
+        m_enemy.setMark(at, state.enemyMarks[i]);
+        m_own.setMark(at, state.ownMarks[i]);
+    }
+    m_enemy.setAttackMode(state.attackMode);
+    m_own.restore(state.phase, state.playEnabled);
 }
 
 void Game::setShipSunk(int ship, bool sunk)
@@ -64,10 +71,10 @@ void Game::setCountries(int ownCountry, int enemyCountry)
 
 void Game::reset(int ownCountry, int enemyCountry)
 {
-    Game fresh;
-    fresh.m_ownCountry = ownCountry >= 0 ? ownCountry : m_ownCountry;
-    fresh.m_enemyCountry = enemyCountry >= 0 ? enemyCountry : m_enemyCountry;
-    *this = fresh;
+    GameState fresh;
+    fresh.ownCountry = ownCountry >= 0 ? ownCountry : m_ownCountry;
+    fresh.enemyCountry = enemyCountry >= 0 ? enemyCountry : m_enemyCountry;
+    setState(fresh);
 }
 
 void Game::closeInstructions()

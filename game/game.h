@@ -2,28 +2,29 @@
 #pragma once
 #include "game/boardmodel.h"
 #include "game/fleet.h"
+#include "game/gamestate.h"
 
 #include <QObject>
 #include <array>
 
-// Everything the player has chosen and marked in one game: both countries,
-// both boards with their marks, the own board's ship count and phase, the
-// enemy board's attack mode and the ten sunk ticks. The windows show it and
-// change it; a new game resets it.
+// The game on screen: everything the player has chosen and marked (its
+// value is a `GameState`), with the rules that change it and a signal for
+// each change. The windows show it and change it; a new game resets it.
 class Game : public QObject
 {
     Q_OBJECT
 public:
     // The sunk ticks: the own fleet's five ships first, then the
     // opponent's, each in the order of `Fleet`.
-    static constexpr int SunkFlagCount = 2 * int(Fleet.size());
+    static constexpr int SunkFlagCount = GameState::SunkFlagCount;
 
     explicit Game(QObject *parent = nullptr);
-    // Copies the game, not its connections: a copy is a value to compare or
-    // to keep, and assigning one to the game on screen shows it there.
-    Game(const Game &other);
-    Game &operator=(const Game &other);
-    bool operator==(const Game &other) const;
+    Q_DISABLE_COPY_MOVE(Game)
+
+    // The whole game as a value, to keep, compare or copy; and the game set
+    // to one: each part that differs is changed and signalled as a click would.
+    GameState state() const;
+    void setState(const GameState &state);
 
     int ownCountry() const { return m_ownCountry; }
     int enemyCountry() const { return m_enemyCountry; }

@@ -36,13 +36,13 @@ template <std::size_t N> int nameIndex(const std::array<QString, N> &names, cons
 }
 
 // A board as ten rows of ten digits, A1 … A10 first; each digit is a mark.
-QJsonArray boardRows(const BoardModel &board)
+QJsonArray boardRows(const GameState::Marks &marks)
 {
     QJsonArray rows;
     for (int row = 0; row < CellsPerSide; ++row) {
         QString text;
         for (int column = 0; column < CellsPerSide; ++column)
-            text += QChar(u'0' + int(board.mark({row, column})));
+            text += QChar(u'0' + int(marks[CellAddress{row, column}.readingOrder()]));
         rows.append(text);
     }
     return rows;
@@ -98,9 +98,9 @@ public:
         return value.toBool();
     }
 
-    std::array<Mark, BoardCellCount> board(const QString &key)
+    GameState::Marks board(const QString &key)
     {
-        std::array<Mark, BoardCellCount> marks{};
+        GameState::Marks marks{};
         const QJsonValue value = m_object.value(key);
         if (!value.isArray() || value.toArray().size() != CellsPerSide) {
             refuse(Refusal::NotTheFormat);
@@ -130,9 +130,9 @@ public:
         return marks;
     }
 
-    std::array<bool, Game::SunkFlagCount> sunk(const QString &key)
+    std::array<bool, GameState::SunkFlagCount> sunk(const QString &key)
     {
-        std::array<bool, Game::SunkFlagCount> flags{};
+        std::array<bool, GameState::SunkFlagCount> flags{};
         const QJsonValue value = m_object.value(key);
         if (!value.isArray() || value.toArray().size() != Game::SunkFlagCount) {
             refuse(Refusal::NotTheFormat);
@@ -163,28 +163,53 @@ private:
 
 } // namespace
 
-QByteArray write(const Game &game)
+QByteArray write(const GameState &state)
 {
     QJsonArray sunk;
-    for (int ship = 0; ship < Game::SunkFlagCount; ++ship)
-        sunk.append(game.shipSunk(ship));
+    for (const bool flag : state.sunk)
+        sunk.append(flag);
     const QJsonObject object{
         {QStringLiteral("format"), FormatName},
         {QStringLiteral("version"), FormatVersion},
-        {QStringLiteral("ownCountry"), game.ownCountry()},
-        {QStringLiteral("enemyCountry"), game.enemyCountry()},
-        {QStringLiteral("phase"), PhaseNames[int(game.phase())]},
-        {QStringLiteral("shipCount"), game.ownBoard().shipCount()},
-        {QStringLiteral("playButton"), game.ownBoard().playEnabled()},
-        {QStringLiteral("attackMode"), AttackModeNames[int(game.enemyBoard().attackMode())]},
-        {QStringLiteral("ownBoard"), boardRows(game.ownBoard())},
-        {QStringLiteral("enemyBoard"), boardRows(game.enemyBoard())},
+        {QStringLiteral("ownCountry"), state.ownCountry},
+        {QStringLiteral("enemyCountry"), state.enemyCountry},
+        {QStringLiteral("phase"), PhaseNames[int(state.phase)]},
+        // Follows from the board; written for the reader to check the board by.
+        {QStringLiteral("shipCount"), state.shipCount()},
+        {QStringLiteral("playButton"), state.playEnabled},
+        {QStringLiteral("attackMode"), AttackModeNames[int(state.attackMode)]},
+        {QStringLiteral("ownBoard"), boardRows(state.ownMarks)},
+        {QStringLiteral("enemyBoard"), boardRows(state.enemyMarks)},
         {QStringLiteral("sunk"), sunk},
     };
     return QJsonDocument(object).toJson(QJsonDocument::Indented);
 }
 
+QByteArray write(const Game &game)
+{
+    return write(game.state());
+}
+
+QByteArray endedMark()
+{
+    const QJsonObject object{
+        {QStringLiteral("format"), FormatName},
+        {QStringLiteral("version"), FormatVersion},
+        {QStringLiteral("ended"), true},
+    };
+    return QJsonDocument(object).toJson(QJsonDocument::Indented);
+}
+
 Refusal read(QByteArrayView bytes, Game &game)
+{
+    GameState state;
+    const Refusal refusal = read(bytes, state);
+    if (refusal == Refusal::None)
+        game.setState(state);
+    return refusal;
+}
+
+Refusal read(QByteArrayView bytes, GameState &state)
 {
     if (bytes.size() > SizeLimit)
         return Refusal::TooLarge;
@@ -210,6 +235,8 @@ Refusal read(QByteArrayView bytes, Game &game)
         return Refusal::NotTheFormat;
     if (version.toDouble() > FormatVersion)
         return Refusal::NewerVersion;
+    if (object.value(QStringLiteral("ended")) == QJsonValue(true))
+        return Refusal::Ended;
 
     Reader reader(object);
     const int ownCountry = reader.integer(QStringLiteral("ownCountry"), 0, CountryCount - 1);
@@ -224,17 +251,19 @@ Refusal read(QByteArrayView bytes, Game &game)
     if (reader.refusal() != Refusal::None)
         return reader.refusal();
 
-    Game kept;
-    kept.setCountries(ownCountry, enemyCountry);
-    for (int i = 0; i < BoardCellCount; ++i) {
-        kept.ownBoard().setMark(CellAddress::fromReadingOrder(i), own[i]);
-        kept.enemyBoard().setMark(CellAddress::fromReadingOrder(i), enemy[i]);
-    }
-    kept.ownBoard().restore(phase, shipCount, playEnabled);
-    kept.enemyBoard().setAttackMode(attackMode);
-    for (int ship = 0; ship < Game::SunkFlagCount; ++ship)
-        kept.setShipSunk(ship, sunk[ship]);
-    game = kept;
+    GameState kept;
+    kept.ownCountry = ownCountry;
+    kept.enemyCountry = enemyCountry;
+    kept.phase = phase;
+    kept.playEnabled = playEnabled;
+    kept.attackMode = attackMode;
+    kept.ownMarks = own;
+    kept.enemyMarks = enemy;
+    kept.sunk = sunk;
+    // A game that play cannot reach would break play once taken up.
+    if (shipCount != kept.shipCount() || !whyImpossible(kept).isEmpty())
+        return Refusal::OutOfRange;
+    state = kept;
     return Refusal::None;
 }
 
@@ -248,6 +277,7 @@ QString reasonText(Refusal refusal)
     case Refusal::NotTheFormat: return QStringLiteral("el archivo no es una partida de Ondamar");
     case Refusal::NewerVersion: return QStringLiteral("la partida es de una versión más nueva de Ondamar");
     case Refusal::OutOfRange: return QStringLiteral("la partida tiene valores imposibles");
+    case Refusal::Ended: return QStringLiteral("la partida ya había terminado");
     case Refusal::NotARegularFile: return QStringLiteral("en su lugar hay una carpeta u otra cosa que no es un archivo");
     case Refusal::SymbolicLink: return QStringLiteral("en su lugar hay un enlace simbólico");
     case Refusal::Unreadable: return QStringLiteral("el archivo no se puede leer");

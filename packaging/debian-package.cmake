@@ -26,8 +26,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The program uses the system's Carlito when there is one (its own copy is
 # only a fallback for builds run elsewhere), so the package asks for it.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-crosextra-carlito")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, xdg-utils")
+# The standard buttons' Spanish texts are Qt's own translation.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-crosextra-carlito, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 # Stripped as Debian strips its programs; every time in the package is
 # SOURCE_DATE_EPOCH (tools/build-deb sets it), which CPack honours.
 set(CPACK_STRIP_FILES OFF)

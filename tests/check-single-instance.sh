@@ -171,9 +171,9 @@ kill -0 "$first" 2>/dev/null || fail "the game ended"
   echo "the game wrote about the clients on the terminal:"; tail -c +"$((before + 1))" "$dir/first.log"; failed=1
 }
 
-# SIGTERM leaves the socket behind; the next start is a game all the same,
-# and takes the socket over.
-kill -TERM "$first"
+# SIGKILL leaves the socket behind; the next start is a game all the same,
+# and takes the socket over. (SIGTERM ends the game politely.)
+kill -KILL "$first"
 wait "$first" 2>/dev/null
 [ -S "$socket" ] || fail "no socket left behind by the killed game"
 start afterkill "$runtime"

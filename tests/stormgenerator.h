@@ -11,7 +11,7 @@ class BoardWindow;
 class StormGenerator
 {
 public:
-    StormGenerator(Random &random, const StormView &view) : random(random), m_view(view) {}
+    StormGenerator(Random &numbers, const StormView &view) : random(numbers), m_view(view) {}
 
     StormEvent nextEvent();
 

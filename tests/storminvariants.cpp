@@ -121,11 +121,13 @@ const QList<Invariant> &invariants()
         // The game on screen, written as it is kept and read back, is the same game.
         {"kept", [](const StormView &s, const Seen &) -> QString {
              const Game &game = s.run.flow.game();
-             Game back;
+             if (const QString why = whyImpossible(game.state()); !why.isEmpty())
+                 return QStringLiteral("the game is one play cannot reach: %1").arg(why);
+             GameState back;
              const KeptGame::Refusal refusal = KeptGame::read(KeptGame::write(game), back);
              if (refusal != KeptGame::Refusal::None)
                  return QStringLiteral("the kept game is refused: %1").arg(KeptGame::reasonText(refusal));
-             if (!(back == game))
+             if (!(back == game.state()))
                  return QStringLiteral("the kept game reads back as another game");
              return {};
          }},

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What keeps Ondamar the same on every desktop: its own Spanish button texts,
+// What keeps Ondamar the same on every desktop: Spanish button texts,
 // the window system it asks for, and one running game per player and display.
 #include "app/launchfeedback.h"
 #include "app/singleinstance.h"
@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
 
 class TestDesktopFit : public QObject
@@ -48,6 +49,8 @@ void TestDesktopFit::messageBoxButtonsInSpanish_data()
     QTest::newRow("Yes") << QMessageBox::Yes << QStringLiteral("Sí");
     QTest::newRow("No") << QMessageBox::No << QStringLiteral("No");
     QTest::newRow("OK") << QMessageBox::Ok << QStringLiteral("Aceptar");
+    QTest::newRow("Cancel") << QMessageBox::Cancel << QStringLiteral("Cancelar");
+    QTest::newRow("Close") << QMessageBox::Close << QStringLiteral("Cerrar");
 }
 
 void TestDesktopFit::messageBoxButtonsInSpanish()
@@ -56,12 +59,14 @@ void TestDesktopFit::messageBoxButtonsInSpanish()
     QFETCH(QString, text);
     const auto shown = [&] {
         QMessageBox box(QMessageBox::Question, QStringLiteral("Ondamar"), QStringLiteral("?"),
-                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Ok);
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Ok | QMessageBox::Cancel
+                            | QMessageBox::Close);
         return box.button(button)->text().remove(u'&');
     };
-    // This test loads none of Qt's translations, as on a system without them.
+    // This test loads none of Qt's translations until here.
     QVERIFY(shown() != text || text == QLatin1String("No"));
-    SpanishButtonTexts spanish;
+    QTranslator spanish;
+    QVERIFY(loadSpanishButtonTexts(spanish));
     QApplication::installTranslator(&spanish);
     QCOMPARE(shown(), text);
     QApplication::removeTranslator(&spanish);
@@ -69,7 +74,8 @@ void TestDesktopFit::messageBoxButtonsInSpanish()
 
 void TestDesktopFit::aboutBoxSaysAceptar()
 {
-    SpanishButtonTexts spanish;
+    QTranslator spanish;
+    QVERIFY(loadSpanishButtonTexts(spanish));
     QApplication::installTranslator(&spanish);
     AboutBox about(nullptr);
     const auto *buttons = about.findChild<QDialogButtonBox *>();

@@ -150,12 +150,14 @@ private Q_SLOTS:
         QCOMPARE(f.ended.count(), 1);
     }
 
-    void headerIsReadOnceAtCreation()
+    // The header shows the game's country, never one of its own.
+    void headerFollowsTheGame()
     {
         Fixture f;
         f.game.setCountries(f.game.ownCountry(), 8);
         f.flow.show(WindowId::EnemyBoard);
-        QCOMPARE(f.enemy->countryCaption()->text(), QStringLiteral("ESTADOS UNIDOS"));
+        QCOMPARE(f.enemy->countryCaption()->text(), QStringLiteral("JAPÓN"));
+        QCOMPARE(f.enemy->flagBox()->accessibleName(), QStringLiteral("JAPÓN"));
     }
 };
 

@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QWindow>
 
+#include <algorithm>
+
 // The windows that became active, in order.
 class ActivationLog : public QObject
 {
@@ -53,6 +55,16 @@ protected:
         return false;
     }
 };
+
+// Whether a window still lends the keyboard to another and waits to have it
+// back: the loan's timers live and die with it.
+bool focusLoanAlive()
+{
+    const QList<QWidget *> widgets = QApplication::allWidgets();
+    return std::any_of(widgets.begin(), widgets.end(), [](QWidget *widget) {
+        return widget->findChild<QObject *>(QStringLiteral("focusLoan"), Qt::FindDirectChildrenOnly);
+    });
+}
 
 class TestFlow : public QObject
 {
@@ -147,7 +159,7 @@ private Q_SLOTS:
         // Play is quiet: nothing of the loan is left to wake the program,
         // not even its time limit of a few seconds, which finds nothing to do.
         TimerLog timers;
-        QTest::qWait(3500);
+        QTRY_VERIFY(!focusLoanAlive());
         QCOMPARE(QApplication::activeWindow(), f.own());
         QCOMPARE(log.activated.size(), 2);
         QCOMPARE(timers.fired, 0);
@@ -268,17 +280,19 @@ private Q_SLOTS:
 
     void newGameWithTheTrackerOpen_data()
     {
-        QTest::addColumn<int>("delayMs"); // from the raise to the tracker's activation
+        // Whether the tracker is activated only once the raise's hand-back has
+        // ended.
+        QTest::addColumn<bool>("afterTheHandBack");
         QTest::addColumn<bool>("ownBoardActive");
         // xfwm4 gives the focus to a raised window: the own board takes it back.
-        QTest::newRow("window manager focuses the raised tracker") << 0 << true;
+        QTest::newRow("window manager focuses the raised tracker") << false << true;
         // The player's own click on the tracker, a moment later, stands.
-        QTest::newRow("player clicks the tracker") << 500 << false;
+        QTest::newRow("player clicks the tracker") << true << false;
     }
 
     void newGameWithTheTrackerOpen()
     {
-        QFETCH(int, delayMs);
+        QFETCH(bool, afterTheHandBack);
         QFETCH(bool, ownBoardActive);
         Fixture f;
         f.openCountry();
@@ -288,10 +302,12 @@ private Q_SLOTS:
         f.play(); // the tracker is raised over the fresh enemy board
         QTRY_VERIFY(f.enemy()->windowHandle()->isExposed());
         QCoreApplication::processEvents();
-        QTest::qWait(delayMs);
+        if (afterTheHandBack)
+            QTRY_VERIFY(!focusLoanAlive());
         tracker->activateWindow();
         QTRY_COMPARE(QApplication::activeWindow(), ownBoardActive ? static_cast<QWidget *>(f.own()) : tracker);
-        QTest::qWait(50);
+        // Nothing left to change it.
+        QTRY_VERIFY(!focusLoanAlive());
         QCOMPARE(QApplication::activeWindow(), ownBoardActive ? static_cast<QWidget *>(f.own()) : tracker);
     }
 

@@ -14,12 +14,14 @@ class TestFonts : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void systemHasNoCarlito();
+    void initTestCase();
     void labelsUseTheCarriedCarlito_data();
     void labelsUseTheCarriedCarlito();
 };
 
-void TestFonts::systemHasNoCarlito()
+// Every case finds the carried Carlito loaded, whichever runs and in
+// whatever order.
+void TestFonts::initTestCase()
 {
     // The test's font configuration hides the system's Carlito; without that
     // the checks below prove nothing.

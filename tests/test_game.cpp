@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The whole game as a value, without windows: reset, copy, compare, and the
-// one signal that says it changed.
+// The game without windows: reset, its value taken and set, compared, and
+// the one signal that says it changed.
 #include "game/game.h"
 #include "playedgame.h"
 
@@ -30,25 +30,31 @@ private Q_SLOTS:
         QSignalSpy phase(&game, &Game::phaseChanged);
         QSignalSpy sunk(&game, &Game::sunkChanged);
         game.reset(-1, 7); // no own country chosen: it stays
-        Game expected;
-        expected.setCountries(4, 7);
-        QVERIFY(game == expected);
+        GameState expected;
+        expected.ownCountry = 4;
+        expected.enemyCountry = 7;
+        QVERIFY(game.state() == expected);
         QCOMPARE(phase.size(), 1);
         QCOMPARE(phase.at(0).at(0).value<Phase>(), Phase::Instructions);
         QCOMPARE(sunk.size(), 2);
     }
 
-    void aCopyIsEqualAndIndependent()
+    // The game's value is a copy apart from it: set back, it is the game again.
+    void itsValueIsEqualAndIndependent()
     {
         Game game;
         playSome(game);
-        Game copy(game);
-        QVERIFY(copy == game);
-        copy.enemyBoard().markAttack({9, 9}, PopupChoice::Negative);
-        QVERIFY(!(copy == game));
-        game = copy;
-        QVERIFY(copy == game);
+        const GameState value = game.state();
+        Game other;
+        other.setState(value);
+        QVERIFY(other.state() == value);
+        other.enemyBoard().markAttack({9, 9}, PopupChoice::Negative);
+        QVERIFY(!(other.state() == value));
+        QVERIFY(game.state() == value);
+        game.setState(other.state());
+        QVERIFY(game.state() == other.state());
         QCOMPARE(game.enemyBoard().mark({9, 9}), Mark::Miss);
+        QCOMPARE(game.ownBoard().shipCount(), FleetCells);
     }
 
     // Each kind of change makes the game differ and says so.
@@ -67,7 +73,7 @@ private Q_SLOTS:
         QFETCH(int, change);
         Game game;
         playSome(game);
-        const Game before(game);
+        const GameState before = game.state();
         QSignalSpy changed(&game, &Game::changed);
         switch (change) {
         case 0: game.ownBoard().click({9, 9}); break;
@@ -78,14 +84,14 @@ private Q_SLOTS:
         case 3: game.setShipSunk(9, true); break;
         case 4: game.setCountries(game.ownCountry(), 8); break;
         case 5: {
-            Game placing;
-            placing.closeInstructions();
-            game = placing;
+            GameState placing;
+            placing.phase = Phase::Placing;
+            game.setState(placing);
             break;
         }
         }
         QVERIFY(changed.size() >= 1);
-        QVERIFY(!(game == before));
+        QVERIFY(!(game.state() == before));
     }
 
     // "JUGAR": on at a full fleet while placing, off when play starts, on
@@ -103,10 +109,10 @@ private Q_SLOTS:
         QVERIFY(game.ownBoard().playEnabled());
         QVERIFY(game.startPlay());
         QVERIFY(!game.ownBoard().playEnabled());
-        const Game justStarted(game);
+        const GameState justStarted = game.state();
         game.ownBoard().click({0, 1});
         QVERIFY(game.ownBoard().playEnabled());
-        QVERIFY(!(game == justStarted)); // the button's state is part of the game
+        QVERIFY(!(game.state() == justStarted)); // the button's state is part of the game
         game.ownBoard().click({0, 1});
         QVERIFY(game.ownBoard().playEnabled());
         QVERIFY(game.startPlay()); // pressed again in play: play goes on, the button off
@@ -116,14 +122,14 @@ private Q_SLOTS:
         QVERIFY(!game.ownBoard().playEnabled());
     }
 
-    void assigningAGameRepaintsOnlyTheCellsThatDiffer()
+    void settingAStateRepaintsOnlyTheCellsThatDiffer()
     {
         Game game;
         playSome(game);
-        Game other(game);
-        other.ownBoard().click({9, 9});
+        GameState other = game.state();
+        other.ownMarks[CellAddress{9, 9}.readingOrder()] = Mark::Miss;
         QSignalSpy cells(&game.ownBoard(), &BoardModel::markChanged);
-        game = other;
+        game.setState(other);
         QCOMPARE(cells.size(), 1);
         QCOMPARE(cells.at(0).at(0).value<CellAddress>(), (CellAddress{9, 9}));
     }

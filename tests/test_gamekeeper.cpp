@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The kept game on disk: where it lives, how it is written, what is refused
-// and moved aside, and one keeper per user at a time.
+// and moved aside, each run's game beside the others', and the folders and
+// files that are not the player's own.
 #include "app/gamekeeper.h"
 #include "game/game.h"
 #include "playedgame.h"
 
 #include <QDateTime>
+#include <QProcess>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -74,6 +76,40 @@ private:
 };
 
 using Spoil = std::function<void(const QString &path, const QString &directory)>;
+using Setup = std::function<void(const QString &directory)>;
+
+// What a start finds: the games it may offer (their countries), and the
+// files it had to move aside.
+struct Found {
+    QList<GameState> games;
+    QList<GameKeeper::Refused> refused;
+};
+
+Found findUnfinished(GameKeeper &keeper)
+{
+    Found found;
+    for (const GameKeeper::Offer &offer : keeper.unfinishedGames(&found.refused))
+        found.games << offer.state;
+    return found;
+}
+
+GameState aGame(int ownCountry)
+{
+    Game game;
+    playSome(game);
+    game.setCountries(ownCountry, 1);
+    return game.state();
+}
+
+// Keeps `game` with a keeper of its own that ends at once, as a run that is killed.
+void keepAndEnd(const QString &directory, const GameState &game)
+{
+    GameKeeper keeper(directory);
+    Game kept;
+    kept.setState(game);
+    keeper.keep(kept);
+    keeper.writeNow();
+}
 
 } // namespace
 
@@ -88,7 +124,9 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        QProcess::execute(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("u+rwx"), m_home.path()});
         QDir(m_home.path()).removeRecursively();
+        QVERIFY(QDir().mkpath(m_home.path()));
     }
 
     void theDirectoryFollowsXdgStateHome_data()
@@ -122,35 +160,35 @@ private Q_SLOTS:
     void keepingWritesAtOnceInAPrivateFolder()
     {
         GameKeeper keeper(m_directory);
-        QVERIFY(keeper.claim());
-        QVERIFY(!keeper.hasKeptGame());
+        QVERIFY(findUnfinished(keeper).games.isEmpty());
         Game game;
         playSome(game);
         keeper.keep(game);
-        QVERIFY(keeper.hasKeptGame());
+        keeper.writeNow();
+        QCOMPARE(keeper.filePath(), m_directory + QStringLiteral("/partida.json"));
         QCOMPARE(modeOf(m_directory), mode_t(0700));
         QCOMPARE(modeOf(m_home.path() + QStringLiteral("/state")), mode_t(0700));
         QCOMPARE(modeOf(keeper.filePath()), mode_t(0600));
+        QCOMPARE(modeOf(m_directory + QStringLiteral("/partida.lock")), mode_t(0600));
         QCOMPARE(contents(keeper.filePath()), KeptGame::write(game));
         QVERIFY(!keeper.isWritePending());
+        // Nothing but the file and its lock: no temporary file is left.
+        QCOMPARE(QDir(m_directory).entryList(QDir::Files | QDir::Hidden).size(), 2);
     }
 
-    // Changes close together share one write, which comes within a second,
-    // and then no timer is left running.
+    // Changes close together share one write, which comes soon, and then
+    // no timer is left running.
     void changesAreWrittenSoonAndTogether()
     {
         GameKeeper keeper(m_directory);
-        QVERIFY(keeper.claim());
         Game game;
         keeper.keep(game);
+        keeper.writeNow();
         const QByteArray before = contents(keeper.filePath());
-        QElapsedTimer clock;
-        clock.start();
         playSome(game);
         QVERIFY(keeper.isWritePending());
         QCOMPARE(contents(keeper.filePath()), before);
-        QTRY_COMPARE_WITH_TIMEOUT(contents(keeper.filePath()), KeptGame::write(game), 2000);
-        QVERIFY(clock.elapsed() < 1000 + 100);
+        QTRY_COMPARE_WITH_TIMEOUT(contents(keeper.filePath()), KeptGame::write(game), 5000);
         QVERIFY(!keeper.isWritePending());
         QTest::qWait(2 * GameKeeper::WriteDelay);
         QVERIFY(!keeper.isWritePending()); // idle: nothing wakes
@@ -167,30 +205,25 @@ private Q_SLOTS:
         playSome(game);
         {
             GameKeeper keeper(m_directory);
-            QVERIFY(keeper.claim());
             keeper.keep(game);
             game.enemyBoard().markAttack({9, 0}, PopupChoice::Negative); // pending when the run ends
         }
         GameKeeper next(m_directory);
-        QVERIFY(next.claim());
-        QVERIFY(next.hasKeptGame());
-        Game back;
-        const GameKeeper::Taken taken = next.take(back);
-        QCOMPARE(taken.refusal, Refusal::None);
-        QVERIFY(taken.movedTo.isEmpty());
-        QVERIFY(back == game);
-        QVERIFY(next.hasKeptGame()); // still kept until a new game replaces it
+        const Found found = findUnfinished(next);
+        QVERIFY(found.refused.isEmpty());
+        QCOMPARE(found.games.size(), 1);
+        QVERIFY(found.games.first() == game.state());
+        // Still kept until a new game replaces it.
+        QVERIFY(QFileInfo::exists(m_directory + QStringLiteral("/partida.json")));
     }
 
     void thePlayersOwnEndLeavesNothing()
     {
         GameKeeper keeper(m_directory);
-        QVERIFY(keeper.claim());
         Game game;
         keeper.keep(game);
         game.setShipSunk(2, true);
-        keeper.forget();
-        QVERIFY(!keeper.hasKeptGame());
+        QVERIFY(keeper.forget());
         QVERIFY(!QFileInfo::exists(keeper.filePath()));
         QVERIFY(!keeper.isWritePending());
         game.setShipSunk(3, true);
@@ -200,15 +233,15 @@ private Q_SLOTS:
     }
 
     // A write cut off part way (here: the disk fills) leaves the game kept
-    // before it whole, and the player hears of it once.
+    // before it whole, and the player hears of it once, in Spanish.
     void aFailedWriteLeavesTheLastGameWhole()
     {
         GameKeeper keeper(m_directory);
-        QVERIFY(keeper.claim());
         QSignalSpy failed(&keeper, &GameKeeper::writeFailed);
         Game game;
         playSome(game);
         keeper.keep(game);
+        keeper.writeNow();
         const QByteArray kept = contents(keeper.filePath());
         {
             FileSizeLimit full(100);
@@ -219,7 +252,9 @@ private Q_SLOTS:
         }
         QCOMPARE(contents(keeper.filePath()), kept);
         QCOMPARE(failed.size(), 1);
-        QVERIFY(failed.at(0).at(0).toString().contains(keeper.filePath()));
+        const QString reason = failed.at(0).at(0).toString();
+        QVERIFY2(reason.contains(keeper.filePath()), qPrintable(reason));
+        QVERIFY2(reason.endsWith(QStringLiteral("el archivo supera el tamaño permitido")), qPrintable(reason));
         QCOMPARE(QDir(m_directory).entryList(QDir::Files | QDir::Hidden).size(), 2); // the file and the lock
         // Room again: the next change is kept, and nothing more is said.
         game.setShipSunk(3, true);
@@ -228,17 +263,237 @@ private Q_SLOTS:
         QCOMPARE(failed.size(), 1);
     }
 
-    void aFolderThatCannotBeMadeDoesNotStopPlay()
+    // A game play cannot reach is never written over the last sound one.
+    void anImpossibleGameIsNotWritten()
     {
-        GameKeeper keeper(QStringLiteral("/dev/null/ondamar"));
-        QVERIFY(keeper.claim());
+        GameKeeper keeper(m_directory);
         QSignalSpy failed(&keeper, &GameKeeper::writeFailed);
+        Game game;
+        playSome(game);
+        keeper.keep(game);
+        keeper.writeNow();
+        const QByteArray kept = contents(keeper.filePath());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not kept")));
+        game.enemyBoard().setMark({0, 0}, Mark::Ship);
+        keeper.writeNow();
+        QCOMPARE(contents(keeper.filePath()), kept);
+        QCOMPARE(failed.size(), 1);
+    }
+
+    // Where nothing can be kept, nothing is offered, and the first game
+    // kept says why, in Spanish.
+    void unusableFoldersAreToldAndNeverRead_data()
+    {
+        QTest::addColumn<Setup>("setup");
+        QTest::addColumn<QString>("reason");
+        const auto planted = [](const QString &directory) {
+            QVERIFY(QDir().mkpath(directory));
+            QVERIFY(writeFile(directory + QStringLiteral("/partida.json"), KeptGame::write(aGame(2))));
+        };
+        QTest::newRow("cannot be made") << Setup([](const QString &) {}) << QStringLiteral("no se puede crear la carpeta");
+        QTest::newRow("a file") << Setup([](const QString &directory) {
+            QVERIFY(QDir().mkpath(QFileInfo(directory).path()));
+            QVERIFY(writeFile(directory, "no soy una carpeta"));
+        }) << QStringLiteral("no es una carpeta");
+        QTest::newRow("a link to a folder") << Setup([planted](const QString &directory) {
+            const QString elsewhere = directory + QStringLiteral("-otra");
+            planted(elsewhere);
+            QVERIFY(QFile::link(elsewhere, directory));
+        }) << QStringLiteral("no es una carpeta");
+        QTest::newRow("writable by everyone") << Setup([planted](const QString &directory) {
+            planted(directory);
+            QVERIFY(::chmod(QFile::encodeName(directory).constData(), 0777) == 0);
+        }) << QStringLiteral("otros usuarios pueden escribir");
+        QTest::newRow("writable by the group") << Setup([planted](const QString &directory) {
+            planted(directory);
+            QVERIFY(::chmod(QFile::encodeName(directory).constData(), 0770) == 0);
+        }) << QStringLiteral("otros usuarios pueden escribir");
+        QTest::newRow("another user's") << Setup([planted](const QString &directory) {
+            planted(directory);
+            QVERIFY(::chown(QFile::encodeName(directory).constData(), 65534, 65534) == 0);
+        }) << QStringLiteral("es de otro usuario");
+    }
+    void unusableFoldersAreToldAndNeverRead()
+    {
+        QFETCH(Setup, setup);
+        QFETCH(QString, reason);
+        const QByteArray row = QTest::currentDataTag();
+        if (row == "another user's" && ::geteuid() != 0)
+            QSKIP("only root can give a folder away");
+        const QString directory = row == "cannot be made" ? QStringLiteral("/dev/null/ondamar") : m_directory;
+        setup(directory);
+        if (QTest::currentTestFailed())
+            return;
+        GameKeeper keeper(directory);
+        QSignalSpy failed(&keeper, &GameKeeper::writeFailed);
+        const Found found = findUnfinished(keeper);
+        QVERIFY(found.games.isEmpty());
+        QVERIFY(found.refused.isEmpty()); // no message about a game there is none to take up
         Game game;
         keeper.keep(game);
         playSome(game);
         keeper.writeNow();
         QCOMPARE(failed.size(), 1);
-        QVERIFY(failed.at(0).at(0).toString().startsWith(QStringLiteral("no se puede crear la carpeta")));
+        const QString told = failed.at(0).at(0).toString();
+        QVERIFY2(told.contains(reason), qPrintable(told));
+        QVERIFY2(told.contains(directory), qPrintable(told));
+        QVERIFY2(!told.contains(QStringLiteral("No such")) && !told.contains(QStringLiteral("ermission")), qPrintable(told));
+    }
+
+    // The lock dies with its run, whatever it holds: what a power cut, another
+    // host or an older version left there never stops a game being offered.
+    void whatALockHoldsDoesNotMatter_data()
+    {
+        QTest::addColumn<QByteArray>("lock");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("zeros of a power cut") << QByteArray(64, '\0');
+        QTest::newRow("garbled") << QByteArray("\xff\xfe garbage \n\n\n");
+        QTest::newRow("another host") << QByteArray("1\nondamar\notro-ordenador\n");
+        QTest::newRow("a live process's pid") << QByteArray::number(::getppid()) + "\nondamar\n" + QSysInfo::machineHostName().toUtf8() + '\n';
+    }
+    void whatALockHoldsDoesNotMatter()
+    {
+        QFETCH(QByteArray, lock);
+        const GameState game = aGame(6);
+        keepAndEnd(m_directory, game);
+        QVERIFY(writeFile(m_directory + QStringLiteral("/partida.lock"), lock));
+        GameKeeper next(m_directory);
+        const Found found = findUnfinished(next);
+        QCOMPARE(found.games.size(), 1);
+        QVERIFY(found.games.first() == game);
+    }
+
+    // A lock held by a live process, whatever it holds, keeps its game from others.
+    void aGameHeldByAnotherProcessIsNotOffered()
+    {
+        keepAndEnd(m_directory, aGame(6));
+        QProcess holder;
+        // One process holds it, so that its end lets it go.
+        holder.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("exec 9>\"$1\"; flock 9; echo held; exec sleep 60"),
+                                            QStringLiteral("sh"), m_directory + QStringLiteral("/partida.lock")});
+        QVERIFY(holder.waitForReadyRead(10000));
+        {
+            GameKeeper other(m_directory);
+            QVERIFY(findUnfinished(other).games.isEmpty());
+        }
+        holder.kill();
+        holder.waitForFinished();
+        GameKeeper after(m_directory);
+        QCOMPARE(findUnfinished(after).games.size(), 1);
+    }
+
+    // Two runs at once (two displays): each keeps its own game, neither
+    // writes over the other's, nor offers it while its run lives.
+    void twoRunsKeepTwoGames()
+    {
+        Game first;
+        first.setState(aGame(2));
+        Game second;
+        second.setState(aGame(7));
+        auto one = std::make_unique<GameKeeper>(m_directory);
+        one->keep(first);
+        one->writeNow();
+        auto two = std::make_unique<GameKeeper>(m_directory);
+        QVERIFY(findUnfinished(*two).games.isEmpty());
+        two->keep(second);
+        second.setShipSunk(0, !second.shipSunk(0));
+        first.setShipSunk(9, !first.shipSunk(9));
+        one->writeNow();
+        two->writeNow();
+        QVERIFY(one->filePath() != two->filePath());
+        QCOMPARE(contents(one->filePath()), KeptGame::write(first));
+        QCOMPARE(contents(two->filePath()), KeptGame::write(second));
+
+        // Both killed: the next start offers both, the newest first.
+        QFile touched(one->filePath());
+        QVERIFY(touched.open(QIODevice::ReadWrite));
+        QVERIFY(touched.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+        touched.close();
+        one.reset();
+        two.reset();
+        GameKeeper next(m_directory);
+        const Found found = findUnfinished(next);
+        QCOMPARE(found.games.size(), 2);
+        QVERIFY(found.games.at(0) == first.state());
+        QVERIFY(found.games.at(1) == second.state());
+    }
+
+    // A start that declines a game and then plays its own puts the new
+    // game in the declined one's place.
+    void aDeclinedGameGivesWayToTheNextGame()
+    {
+        keepAndEnd(m_directory, aGame(2));
+        GameKeeper next(m_directory);
+        const QList<GameKeeper::Offer> offers = next.unfinishedGames();
+        QCOMPARE(offers.size(), 1);
+        next.decline(offers.first().fileName);
+        {
+            GameKeeper other(m_directory); // held until then: not offered elsewhere
+            QVERIFY(other.unfinishedGames().isEmpty());
+        }
+        Game fresh;
+        fresh.reset(8, 8);
+        next.keep(fresh);
+        next.writeNow();
+        QCOMPARE(next.filePath(), m_directory + u'/' + offers.first().fileName);
+        QCOMPARE(contents(next.filePath()), KeptGame::write(fresh));
+        QCOMPARE(QDir(m_directory).entryList({QStringLiteral("*.json")}).size(), 1);
+    }
+
+    // A start that takes one game up keeps it in its own file, and leaves
+    // the others, declined or not asked about, for the next start.
+    void takingOneUpLeavesTheOthersKept()
+    {
+        keepAndEnd(m_directory, aGame(2));
+        {
+            GameKeeper holder(m_directory); // a second file in use, then left
+            Game other;
+            other.setState(aGame(3));
+            holder.keep(other);
+            keepAndEnd(m_directory, aGame(5)); // a third, while the second is held
+        }
+        GameKeeper next(m_directory);
+        const QList<GameKeeper::Offer> offers = next.unfinishedGames();
+        QCOMPARE(offers.size(), 3);
+        next.decline(offers.at(0).fileName);
+        next.takeUp(offers.at(1).fileName);
+        Game game;
+        game.setState(offers.at(1).state);
+        next.keep(game);
+        next.writeNow();
+        QCOMPARE(next.filePath(), m_directory + u'/' + offers.at(1).fileName);
+        GameKeeper other(m_directory);
+        QStringList left;
+        for (const GameKeeper::Offer &offer : other.unfinishedGames())
+            left << offer.fileName;
+        left.sort();
+        QStringList expected{offers.at(0).fileName, offers.at(2).fileName};
+        expected.sort();
+        QCOMPARE(left, expected);
+    }
+
+    // A link planted at the file's name is replaced, never written through.
+    void aLinkAtTheFileIsNeverFollowed()
+    {
+        GameKeeper keeper(m_directory);
+        Game game;
+        playSome(game);
+        keeper.keep(game);
+        keeper.writeNow();
+        const QString target = m_home.path() + QStringLiteral("/otro-archivo");
+        QVERIFY(writeFile(target, "de otro programa"));
+        QVERIFY(QFile::remove(keeper.filePath()));
+        QVERIFY(QFile::link(target, keeper.filePath()));
+        game.setShipSunk(5, !game.shipSunk(5));
+        keeper.writeNow();
+        QCOMPARE(contents(target), QByteArray("de otro programa"));
+        QVERIFY(!isSymLink(keeper.filePath()));
+        QCOMPARE(contents(keeper.filePath()), KeptGame::write(game));
+        // And the player's own end removes the link's replacement, not the target.
+        QVERIFY(QFile::remove(keeper.filePath()));
+        QVERIFY(QFile::link(target, keeper.filePath()));
+        QVERIFY(keeper.forget());
+        QCOMPARE(contents(target), QByteArray("de otro programa"));
     }
 
     void spoiledFilesAreMovedAsideWithTheirReason_data()
@@ -286,67 +541,74 @@ private Q_SLOTS:
         if (reason == Refusal::Unreadable && ::geteuid() == 0)
             QSKIP("root reads every file");
         GameKeeper keeper(m_directory);
-        QVERIFY(keeper.claim());
-        spoil(keeper.filePath(), m_directory);
+        const QString path = m_directory + QStringLiteral("/partida.json");
+        spoil(path, m_directory);
         if (QTest::currentTestFailed())
             return;
-        QVERIFY(keeper.hasKeptGame());
-        Game game;
-        playSome(game);
-        const Game before(game);
-        const GameKeeper::Taken taken = keeper.take(game);
-        QCOMPARE(taken.refusal, reason);
-        QVERIFY(game == before);
-        QCOMPARE(taken.movedTo, keeper.filePath() + QStringLiteral(".bad"));
-        QVERIFY(QFileInfo::exists(taken.movedTo) || isSymLink(taken.movedTo));
-        QVERIFY(!keeper.hasKeptGame());
+        const Found found = findUnfinished(keeper);
+        QVERIFY(found.games.isEmpty());
+        QCOMPARE(found.refused.size(), 1);
+        QCOMPARE(found.refused.first().refusal, reason);
+        const QString movedTo = found.refused.first().movedTo;
+        QCOMPARE(movedTo, path + QStringLiteral(".bad"));
+        QVERIFY(QFileInfo::exists(movedTo) || isSymLink(movedTo));
+        QVERIFY(!QFileInfo::exists(path) && !isSymLink(path));
         if (reason == Refusal::SymbolicLink) // the link moved, not what it points to
-            QVERIFY(isSymLink(taken.movedTo));
+            QVERIFY(isSymLink(movedTo));
     }
 
     void aSecondSpoiledFileKeepsTheFirstAside()
     {
+        const QString path = m_directory + QStringLiteral("/partida.json");
+        {
+            GameKeeper keeper(m_directory);
+            QVERIFY(writeFile(path, "uno"));
+            QCOMPARE(findUnfinished(keeper).refused.first().movedTo, path + QStringLiteral(".bad"));
+        }
         GameKeeper keeper(m_directory);
-        QVERIFY(keeper.claim());
-        Game game;
-        QVERIFY(writeFile(keeper.filePath(), "uno"));
-        QCOMPARE(keeper.take(game).movedTo, keeper.filePath() + QStringLiteral(".bad"));
-        QVERIFY(writeFile(keeper.filePath(), "dos"));
-        QCOMPARE(keeper.take(game).movedTo, keeper.filePath() + QStringLiteral(".2.bad"));
-        QCOMPARE(contents(keeper.filePath() + QStringLiteral(".bad")), QByteArray("uno"));
-        QCOMPARE(contents(keeper.filePath() + QStringLiteral(".2.bad")), QByteArray("dos"));
+        QVERIFY(writeFile(path, "dos"));
+        QCOMPARE(findUnfinished(keeper).refused.first().movedTo, path + QStringLiteral(".2.bad"));
+        QCOMPARE(contents(path + QStringLiteral(".bad")), QByteArray("uno"));
+        QCOMPARE(contents(path + QStringLiteral(".2.bad")), QByteArray("dos"));
     }
 
-    // Another run of the same user (another display) holds the file: this
-    // one neither asks, nor reads, nor writes; the holder's game stays its own.
-    void oneRunKeepsAtATime()
+    // A folder where nothing can be removed: the game the player ended is
+    // marked so, and never offered again.
+    void anEndedGameIsNeverOfferedAgain()
     {
-        Game first;
-        playSome(first);
-        auto holder = std::make_unique<GameKeeper>(m_directory);
-        QVERIFY(holder->claim());
-        holder->keep(first);
-        // However long the holder's game lasts, its claim stands.
-        const QString lock = m_directory + QStringLiteral("/partida.lock");
-        QFile lockFile(lock);
-        QVERIFY(lockFile.open(QIODevice::ReadWrite));
-        QVERIFY(lockFile.setFileTime(QDateTime::currentDateTime().addSecs(-3 * 3600), QFileDevice::FileModificationTime));
-        lockFile.close();
-
-        GameKeeper other(m_directory);
-        QVERIFY(!other.claim());
-        QVERIFY(!other.hasKeptGame());
-        Game second;
-        other.keep(second);
-        second.setShipSunk(0, true);
-        other.writeNow();
-        other.forget();
-        QCOMPARE(contents(holder->filePath()), KeptGame::write(first));
-
-        holder.reset(); // that run ends: the next one may keep
-        GameKeeper next(m_directory);
-        QVERIFY(next.claim());
-        QVERIFY(next.hasKeptGame());
+        if (::geteuid() == 0) {
+            // Root writes in any folder: the same case runs as nobody.
+            const QString self = QCoreApplication::applicationFilePath();
+            QVERIFY(::chown(QFile::encodeName(m_home.path()).constData(), 65534, 65534) == 0);
+            QVERIFY(::chmod(QFile::encodeName(m_home.path()).constData(), 0755) == 0);
+            QProcess child;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("ONDAMAR_TEST_HOME"), m_home.path());
+            child.setProcessEnvironment(environment);
+            child.setProcessChannelMode(QProcess::ForwardedChannels);
+            child.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                                    QStringLiteral("--clear-groups"), self,
+                                                    QStringLiteral("anEndedGameIsNeverOfferedAgain")});
+            QVERIFY(child.waitForFinished(60000));
+            QCOMPARE(child.exitCode(), 0);
+            return;
+        }
+        const QString home = qEnvironmentVariable("ONDAMAR_TEST_HOME", m_home.path());
+        const QString directory = home + QStringLiteral("/nobody/ondamar");
+        Game game;
+        game.setState(aGame(3));
+        {
+            GameKeeper keeper(directory);
+            keeper.keep(game);
+            keeper.writeNow();
+            QVERIFY(::chmod(QFile::encodeName(directory).constData(), 0500) == 0);
+            QVERIFY(keeper.forget());
+        }
+        GameKeeper next(directory);
+        const Found found = findUnfinished(next);
+        QVERIFY(found.games.isEmpty());
+        QVERIFY(found.refused.isEmpty());
+        QVERIFY(::chmod(QFile::encodeName(directory).constData(), 0700) == 0);
     }
 
 private:

@@ -9,7 +9,11 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <QFile>
+
+#include <algorithm>
 #include <functional>
+#include <optional>
 
 using KeptGame::Refusal;
 Q_DECLARE_METATYPE(Refusal)
@@ -42,11 +46,11 @@ void playing(Game &game, AttackMode mode)
     game.enemyBoard().setAttackMode(mode);
 }
 
-Game aGameInPlay()
+GameState aGameInPlay()
 {
     Game game;
     playing(game, AttackMode::Positive);
-    return game;
+    return game.state();
 }
 
 QJsonObject keptObject()
@@ -75,6 +79,30 @@ QByteArray withOwnRow(const QJsonValue &row)
     rows[4] = row;
     object.insert(QStringLiteral("ownBoard"), rows);
     return QJsonDocument(object).toJson();
+}
+
+// The state a kept object describes, read field by field without the
+// reader's checks, for the rule to judge alone.
+GameState stateOf(const QJsonObject &object)
+{
+    GameState state;
+    state.ownCountry = object.value(QStringLiteral("ownCountry")).toInt();
+    state.enemyCountry = object.value(QStringLiteral("enemyCountry")).toInt();
+    const QString phase = object.value(QStringLiteral("phase")).toString();
+    state.phase = phase == u"playing" ? Phase::Playing : phase == u"placing" ? Phase::Placing : Phase::Instructions;
+    state.playEnabled = object.value(QStringLiteral("playButton")).toBool();
+    const QString mode = object.value(QStringLiteral("attackMode")).toString();
+    state.attackMode = mode == u"positive" ? AttackMode::Positive : mode == u"none" ? AttackMode::None : AttackMode::Negative;
+    const auto board = [&object](const QString &key) {
+        GameState::Marks marks{};
+        const QJsonArray rows = object.value(key).toArray();
+        for (int i = 0; i < BoardCellCount; ++i)
+            marks[i] = Mark(rows.at(i / CellsPerSide).toString().at(i % CellsPerSide).unicode() - u'0');
+        return marks;
+    };
+    state.ownMarks = board(QStringLiteral("ownBoard"));
+    state.enemyMarks = board(QStringLiteral("enemyBoard"));
+    return state;
 }
 
 } // namespace
@@ -127,11 +155,13 @@ private Q_SLOTS:
             for (int ship = 0; ship < Game::SunkFlagCount; ++ship)
                 g.setShipSunk(ship, true);
         });
-        QTest::newRow("every mark on both boards") << Setup([](Game &g) {
+        QTest::newRow("every mark each board can have") << Setup([](Game &g) {
             playing(g, AttackMode::Negative);
             for (int i = 0; i < 100; ++i) {
-                g.ownBoard().setMark(CellAddress::fromReadingOrder(i), Mark(i % MarkCount));
-                g.enemyBoard().setMark(CellAddress::fromReadingOrder(i), Mark((i / 3) % MarkCount));
+                const CellAddress at = CellAddress::fromReadingOrder(i);
+                if (g.ownBoard().mark(at) == Mark::Water && i % 2)
+                    g.ownBoard().click(at);
+                g.enemyBoard().setMark(at, std::array{Mark::Water, Mark::Miss, Mark::Hit, Mark::Cleared}[i % 4]);
             }
         });
     }
@@ -146,7 +176,7 @@ private Q_SLOTS:
         back.reset(2, 2); // something to overwrite
         back.enemyBoard().markAttack({5, 5}, PopupChoice::Positive);
         QCOMPARE(KeptGame::read(bytes, back), Refusal::None);
-        QVERIFY(back == game);
+        QVERIFY(back.state() == game.state());
         QCOMPARE(back.phase(), game.phase());
         QCOMPARE(back.ownBoard().shipCount(), game.ownBoard().shipCount());
         QCOMPARE(back.enemyBoard().attackMode(), game.enemyBoard().attackMode());
@@ -154,14 +184,135 @@ private Q_SLOTS:
         QCOMPARE(KeptGame::write(back), bytes);
     }
 
-    // More ship cells in play than a fleet has is odd but harmless: taken up.
-    void oddButPossibleCountsAreTakenUp()
+    // States no play can reach, each refused when read, whatever else the
+    // file holds: taken up, they would break play (a ship count that runs
+    // below zero, "JUGAR" with three ships, a ship on the enemy board).
+    void gamesPlayCannotReachAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("why");
+        const auto edited = [](const std::function<void(GameState &)> &edit) {
+            Game game;
+            playing(game, AttackMode::Positive);
+            GameState state = game.state();
+            edit(state);
+            return state;
+        };
+        const auto placing = [](int ships, bool playEnabled) {
+            GameState state;
+            state.phase = Phase::Placing;
+            for (int i = 0; i < ships; ++i)
+                state.ownMarks[i] = Mark::Ship;
+            state.playEnabled = playEnabled;
+            return state;
+        };
+        // Written as a file would be, the ship count as given.
+        const auto file = [](const GameState &state, std::optional<int> shipCount = {}) {
+            QJsonObject object = QJsonDocument::fromJson(KeptGame::write(state)).object();
+            if (shipCount)
+                object.insert(QStringLiteral("shipCount"), *shipCount);
+            return QJsonDocument(object).toJson();
+        };
+        QTest::newRow("a count of 0 with 3 ships drawn") << file(placing(3, false), 0) << "";
+        QTest::newRow("a count of 18 in play") << withField(QStringLiteral("shipCount"), 18) << "";
+        QTest::newRow("18 ships in play") << file(edited([](GameState &s) { s.ownMarks[99] = Mark::Ship; }))
+                                          << "18 ship cells in play";
+        QTest::newRow("16 ships in play") << file(edited([](GameState &s) {
+            const auto ship = std::find(s.ownMarks.begin(), s.ownMarks.end(), Mark::Ship);
+            *ship = Mark::Water;
+        })) << "16 ship cells in play";
+        QTest::newRow("JUGAR on with 3 ships") << file(placing(3, true)) << "JUGAR on at 3 ship cells";
+        QTest::newRow("JUGAR on with 20 ships") << file(placing(20, true)) << "JUGAR on at 20 ship cells";
+        QTest::newRow("JUGAR off at a full fleet") << file(placing(FleetCells, false)) << "JUGAR off at 17 ship cells";
+        QTest::newRow("a ship on the enemy board") << file(edited([](GameState &s) { s.enemyMarks[5] = Mark::Ship; }))
+                                                   << "a ship on the enemy board";
+        QTest::newRow("a taken-back attack on the own board") << file(edited([](GameState &s) { s.ownMarks[98] = Mark::Cleared; }))
+                                                              << "a taken-back attack on the own board";
+        QTest::newRow("marks under the instructions") << file([] {
+            GameState state;
+            state.ownMarks[0] = Mark::Ship;
+            return state;
+        }()) << "own marks under the instructions";
+        QTest::newRow("JUGAR on under the instructions") << file([] {
+            GameState state;
+            state.playEnabled = true;
+            return state;
+        }()) << "JUGAR on under the instructions";
+        QTest::newRow("a shot while placing") << file([&] {
+            GameState state = placing(FleetCells, true);
+            state.ownMarks[0] = Mark::Hit;
+            return state;
+        }()) << "shots on the own board before play";
+        QTest::newRow("an attack before play") << file([&] {
+            GameState state = placing(5, false);
+            state.enemyMarks[50] = Mark::Miss;
+            return state;
+        }()) << "enemy marks before play";
+    }
+    void gamesPlayCannotReachAreRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, why);
+        Game game;
+        playing(game, AttackMode::None);
+        const GameState before = game.state();
+        QCOMPARE(KeptGame::read(bytes, game), Refusal::OutOfRange);
+        QVERIFY(game.state() == before);
+        if (why.isEmpty())
+            return; // the count disagrees with the board; the board itself is sound
+        // The rule alone, on the state the file describes.
+        QCOMPARE(whyImpossible(stateOf(QJsonDocument::fromJson(bytes).object())), why);
+    }
+
+    // Files as this version writes them, read back exactly and written back
+    // byte for byte: a change that breaks a player's kept game fails here.
+    void keptFilesOfThisFormatStayReadable_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<Setup>("setup");
+        QTest::newRow("instructions") << QStringLiteral("instructions.json") << Setup([](Game &g) {
+            g.reset(0, 5);
+            g.setShipSunk(4, true);
+        });
+        QTest::newRow("placing") << QStringLiteral("placing.json") << Setup([](Game &g) {
+            g.reset(1, 2);
+            g.closeInstructions();
+            drawFleet(g, 9);
+        });
+        QTest::newRow("placing, full fleet") << QStringLiteral("placing-full.json") << Setup([](Game &g) {
+            g.reset(6, 0);
+            g.closeInstructions();
+            drawFleet(g, FleetCells);
+        });
+        QTest::newRow("playing") << QStringLiteral("playing.json") << Setup([](Game &g) { playing(g, AttackMode::None); });
+    }
+    void keptFilesOfThisFormatStayReadable()
+    {
+        QFETCH(QString, name);
+        QFETCH(Setup, setup);
+        Game expected;
+        setup(expected);
+        QFile file(QStringLiteral(ONDAMAR_KEPT_GAMES_DIR "/") + name);
+        // ONDAMAR_WRITE_KEPT_GAMES=1 writes the files anew, for a new format version only.
+        if (qEnvironmentVariableIsSet("ONDAMAR_WRITE_KEPT_GAMES")) {
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(KeptGame::write(expected));
+            file.close();
+        }
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+        const QByteArray bytes = file.readAll();
+        Game back;
+        QCOMPARE(KeptGame::read(bytes, back), Refusal::None);
+        QVERIFY(back.state() == expected.state());
+        QCOMPARE(KeptGame::write(back), bytes);
+    }
+
+    // The mark left where the player's ended game could not be removed.
+    void anEndedGameReadsAsEnded()
     {
         Game game;
-        QCOMPARE(KeptGame::read(withField(QStringLiteral("shipCount"), 18), game), Refusal::None);
-        QCOMPARE(game.ownBoard().shipCount(), 18);
-        QCOMPARE(game.phase(), Phase::Playing);
-        QCOMPARE(KeptGame::read(withField(QStringLiteral("shipCount"), 100), game), Refusal::None);
+        QCOMPARE(KeptGame::read(KeptGame::endedMark(), game), Refusal::Ended);
+        QVERIFY(game.state() == GameState());
     }
 
     void spoiledFilesAreRefusedWithTheirReason_data()
@@ -222,9 +373,9 @@ private Q_SLOTS:
         QFETCH(Refusal, reason);
         Game game;
         playing(game, AttackMode::None);
-        const Game before(game);
+        const GameState before = game.state();
         QCOMPARE(KeptGame::read(bytes, game), reason);
-        QVERIFY(game == before);
+        QVERIFY(game.state() == before);
         QVERIFY(!KeptGame::reasonText(reason).isEmpty());
     }
 
@@ -237,7 +388,7 @@ private Q_SLOTS:
             const Refusal reason = KeptGame::read(whole.left(length), game);
             if (reason != Refusal::Empty && reason != Refusal::Truncated)
                 QFAIL(qPrintable(QStringLiteral("%1 bytes of %2: reason %3").arg(length).arg(whole.size()).arg(int(reason))));
-            QVERIFY(game == Game());
+            QVERIFY(game.state() == GameState());
         }
     }
 };

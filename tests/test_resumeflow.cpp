@@ -12,6 +12,8 @@
 #include "testsupport.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QMenu>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,15 +23,16 @@
 #include <QTest>
 
 #include <functional>
+#include <tuple>
 
-using MakeGame = std::function<Game()>;
+using MakeGame = std::function<GameState()>;
 Q_DECLARE_METATYPE(MakeGame)
 
 namespace {
 
 // México against Francia, in play: marks on both boards, JUGAR on again after
 // a click, the attack mode at none and two ticks.
-Game aGameInPlay()
+GameState aGameInPlay()
 {
     Game game;
     game.reset(4, 7);
@@ -43,16 +46,16 @@ Game aGameInPlay()
     game.enemyBoard().markAttack({4, 4}, PopupChoice::Cancel);
     game.setShipSunk(1, true);
     game.setShipSunk(8, true);
-    return game;
+    return game.state();
 }
 
-Game aGameBeingPlaced()
+GameState aGameBeingPlaced()
 {
     Game game;
     game.reset(2, 2);
     game.closeInstructions();
     game.ownBoard().click({5, 5});
-    return game;
+    return game.state();
 }
 
 QByteArray contents(const QString &path)
@@ -77,10 +80,10 @@ struct KeptRun : GameRun {
     explicit KeptRun(bool sessionRestored = false, const QString &directory = {})
         : keeper(directory.isEmpty() ? home.path() + QStringLiteral("/ondamar") : directory)
     {
-        keeper.claim();
         flow.keepGamesWith(keeper, sessionRestored);
     }
-    QString file() const { return keeper.filePath(); }
+    // The first run's file: the one a start finds and the next game goes into.
+    QString file() const { return keeper.directory() + u'/' + GameKeeper::fileName(1); }
     void keepBeforehand(const QByteArray &bytes)
     {
         QDir().mkpath(home.path() + QStringLiteral("/ondamar"));
@@ -91,11 +94,12 @@ struct KeptRun : GameRun {
     OwnBoardWindow *own() { return flow.existing<OwnBoardWindow>(WindowId::OwnBoard); }
     EnemyBoardWindow *enemy() { return flow.existing<EnemyBoardWindow>(WindowId::EnemyBoard); }
     QWidget *country() { return flow.existing(WindowId::Country); }
-    Game kept()
+    GameState kept()
     {
-        Game game;
-        KeptGame::read(contents(file()), game);
-        return game;
+        keeper.writeNow();
+        GameState onDisk;
+        KeptGame::read(contents(file()), onDisk);
+        return onDisk;
     }
 };
 
@@ -110,17 +114,17 @@ private Q_SLOTS:
         QTest::addColumn<MakeGame>("make");
         QTest::newRow("in play") << MakeGame(aGameInPlay);
         QTest::newRow("placing") << MakeGame(aGameBeingPlaced);
-        QTest::newRow("at the instructions") << MakeGame([] {
+        QTest::newRow("at the instructions") << MakeGame([]() -> GameState {
             Game g;
             g.reset(8, 0);
             g.setShipSunk(3, true);
-            return g;
+            return g.state();
         });
     }
     void aKeptGameIsOfferedAfterTheSplash()
     {
         QFETCH(MakeGame, make);
-        const Game game = make();
+        const GameState game = make();
         KeptRun run;
         run.keepBeforehand(KeptGame::write(game));
         auto seen = answerNextMessage(QMessageBox::Yes);
@@ -130,8 +134,8 @@ private Q_SLOTS:
         QCOMPARE(seen->icon, QMessageBox::Question);
         QCOMPARE(seen->defaultButton, QMessageBox::Yes);
         QCOMPARE(seen->buttons.size(), 2);
-        QVERIFY2(seen->text.contains(countryAt(game.ownCountry())->listText)
-                     && seen->text.contains(countryAt(game.enemyCountry())->listText),
+        QVERIFY2(seen->text.contains(countryAt(game.ownCountry)->listText)
+                     && seen->text.contains(countryAt(game.enemyCountry)->listText),
                  qPrintable(seen->text));
         flushDeletes();
 
@@ -139,20 +143,20 @@ private Q_SLOTS:
         QVERIFY(run.own() && run.own()->isVisible());
         QVERIFY(run.enemy() && run.enemy()->isVisible());
         QVERIFY(!run.country());
-        QVERIFY(run.game == game);
-        QCOMPARE(run.enemy()->isEnabled(), game.phase() == Phase::Playing);
-        QCOMPARE(run.own()->gameButton()->isEnabled(), game.ownBoard().playEnabled());
+        QVERIFY(run.game.state() == game);
+        QCOMPARE(run.enemy()->isEnabled(), game.phase == Phase::Playing);
+        QCOMPARE(run.own()->gameButton()->isEnabled(), game.playEnabled);
         QVERIFY(run.ended.isEmpty());
 
         // Play goes on, and is kept.
-        run.game.setShipSunk(9, !game.shipSunk(9));
-        QVERIFY(waitFor([&] { return run.kept() == run.game; }, 1500));
+        run.game.setShipSunk(9, !game.sunk[9]);
+        QVERIFY(waitFor([&] { return run.kept() == run.game.state(); }, 1500));
     }
 
     void noLeavesTheGameKeptUntilANewGame()
     {
         KeptRun run;
-        const Game game = aGameInPlay();
+        const GameState game = aGameInPlay();
         run.keepBeforehand(KeptGame::write(game));
         auto seen = answerNextMessage(QMessageBox::No);
         run.flow.splashFinished();
@@ -166,32 +170,115 @@ private Q_SLOTS:
         run.flow.newGame(1, 2);
         flushDeletes();
         QVERIFY(run.own());
-        QVERIFY(run.kept() == run.game);
-        QCOMPARE(run.kept().ownCountry(), 1);
+        QVERIFY(run.kept() == run.game.state());
+        QCOMPARE(run.kept().ownCountry, 1);
         QVERIFY(!(run.kept() == game));
     }
 
     void aSessionRestartTakesTheGameUpWithoutAsking()
     {
         KeptRun run(true);
-        const Game game = aGameInPlay();
+        const GameState game = aGameInPlay();
         run.keepBeforehand(KeptGame::write(game));
         auto seen = answerNextMessage(QMessageBox::No);
         run.flow.splashFinished();
         flushDeletes();
         QVERIFY(!answered(seen, 500));
         QVERIFY(run.own() && run.own()->isVisible());
-        QVERIFY(run.game == game);
+        QVERIFY(run.game.state() == game);
     }
 
+    // Nothing to take up, or a folder that cannot hold a game: no question,
+    // no word about a game there is none of.
+    void nothingKeptStartsAsAlways_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("nothing kept") << QString();
+        QTest::newRow("the folder is a file") << QStringLiteral("/dev/null");
+        QTest::newRow("the folder cannot be made") << QStringLiteral("/dev/null/ondamar");
+    }
     void nothingKeptStartsAsAlways()
     {
-        KeptRun run;
+        QFETCH(QString, folder);
+        KeptRun run(false, folder);
         auto seen = answerNextMessage(QMessageBox::Yes);
         run.flow.splashFinished();
         QVERIFY(!answered(seen, 300));
         QVERIFY(run.country() && run.country()->isVisible());
-        QVERIFY(!QFileInfo::exists(run.file()));
+        QVERIFY(folder.startsWith(QStringLiteral("/dev")) || !QFileInfo::exists(run.file()));
+    }
+
+    // Games left by two runs: each offered, the newest first; "No" to one
+    // asks about the next, "Sí" takes that one up.
+    void everyUnfinishedGameIsOfferedNewestFirst()
+    {
+        KeptRun run;
+        const GameState older = aGameBeingPlaced();
+        const GameState newer = aGameInPlay();
+        QDir().mkpath(run.keeper.directory());
+        for (const auto &[name, game, age] : {std::tuple{GameKeeper::fileName(1), newer, 0},
+                                              std::tuple{GameKeeper::fileName(2), older, -600}}) {
+            QFile out(run.keeper.directory() + u'/' + name);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(KeptGame::write(game));
+            out.flush();
+            QVERIFY(out.setFileTime(QDateTime::currentDateTime().addSecs(age), QFileDevice::FileModificationTime));
+        }
+        auto first = answerNextMessage(QMessageBox::No);
+        run.flow.splashFinished();
+        QVERIFY(answered(first));
+        QVERIFY2(first->text.contains(countryAt(newer.ownCountry)->listText), qPrintable(first->text));
+        auto second = answerNextMessage(QMessageBox::Yes);
+        QVERIFY(answered(second));
+        QVERIFY2(second->text.contains(countryAt(older.ownCountry)->listText), qPrintable(second->text));
+        flushDeletes();
+        QVERIFY(run.own() && run.own()->isVisible());
+        QVERIFY(!run.country());
+        QVERIFY(run.game.state() == older);
+    }
+
+    // A game another live run keeps (another display) is never offered.
+    void aGameAnotherRunKeepsIsNotOffered()
+    {
+        KeptRun run;
+        GameKeeper other(run.keeper.directory());
+        Game theirs;
+        theirs.setState(aGameInPlay());
+        other.keep(theirs);
+        other.writeNow();
+        auto seen = answerNextMessage(QMessageBox::Yes);
+        run.flow.splashFinished();
+        QVERIFY(!answered(seen, 300));
+        QVERIFY(run.country() && run.country()->isVisible());
+        // This run's own game goes beside it, and leaves it whole.
+        run.flow.newGame(1, 2);
+        flushDeletes();
+        run.keeper.writeNow();
+        QVERIFY(run.keeper.filePath() != other.filePath());
+        QCOMPARE(contents(other.filePath()), KeptGame::write(theirs));
+    }
+
+    // The warning that a game cannot be kept comes by itself: it waits for an
+    // open pop-up to close, never closes it, and never takes the keyboard.
+    void theKeepingWarningWaitsForAnOpenPopup()
+    {
+        KeptRun run;
+        run.flow.newGame(3, 5);
+        flushDeletes();
+        startPlay(run.own());
+        QMenu *popup = run.enemy()->popupMenu();
+        popup->popup(run.enemy()->mapToGlobal(QPoint(60, 60)));
+        QVERIFY(waitFor([&] { return popup->isVisible(); }));
+        Q_EMIT run.keeper.writeFailed(QStringLiteral("el disco está lleno"));
+        QTest::qWait(100);
+        QVERIFY(popup->isVisible());
+        QVERIFY(modelessMessage() == nullptr);
+        QCOMPARE(run.game.enemyBoard().mark({0, 0}), Mark::Water);
+        popup->hide();
+        QVERIFY(waitFor([] { return modelessMessage() != nullptr; }));
+        // Shown beside the boards without taking the keyboard (offscreen, every window is activated).
+        QVERIFY(modelessMessage()->testAttribute(Qt::WA_ShowWithoutActivating));
+        QVERIFY(modelessMessage()->text().contains(QStringLiteral("el disco está lleno")));
     }
 
     void aSpoiledFileIsNamedAndKeptAside()
@@ -217,7 +304,7 @@ private Q_SLOTS:
         KeptRun run;
         run.flow.newGame(3, 5);
         flushDeletes();
-        QVERIFY(run.kept() == run.game);
+        QVERIFY(run.kept() == run.game.state());
         auto seen = answerNextMessage(QMessageBox::Yes);
         run.own()->close();
         QVERIFY(answered(seen));
@@ -236,7 +323,7 @@ private Q_SLOTS:
         startPlay(run.own());
         run.game.enemyBoard().markAttack({7, 7}, PopupChoice::Positive);
         run.flow.endSession();
-        QVERIFY(run.kept() == run.game);
+        QVERIFY(run.kept() == run.game.state());
         auto seen = answerNextMessage(QMessageBox::No);
         // As the session manager has Qt close every window: the first close
         // ends the program, the enemy board's warning and the question unasked.
@@ -246,7 +333,7 @@ private Q_SLOTS:
             own->close();
         QVERIFY(!answered(seen, 300));
         QVERIFY(waitFor([&] { return !run.ended.isEmpty(); }));
-        QVERIFY(run.kept() == run.game);
+        QVERIFY(run.kept() == run.game.state());
     }
 
     // A folder that cannot be written: play goes on, and one message says so

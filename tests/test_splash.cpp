@@ -2,11 +2,13 @@
 // The start-up splash: its animation step by step, and the hand-over.
 #include "ui/splashwindow.h"
 #include "game/splashanimation.h"
+#include "ui/boardlayout.h"
 #include "ui/twips.h"
 #include "testsupport.h"
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPointer>
 #include <QTest>
 
 class TestSplash : public QObject
@@ -97,27 +99,36 @@ private Q_SLOTS:
         GameRun g;
         auto *splash = static_cast<SplashWindow *>(g.flow.show(WindowId::Splash));
         QVERIFY(!(splash->windowFlags() & Qt::WindowTitleHint));
-        QCOMPARE(splash->size(), Twips::size(7815, 4455));
+        QCOMPARE(splash->size(), Twips::rect(SplashLayout::Client).size());
         // The hand-over follows the splash's own clock: the bars have run to
         // their end and the hand-over timer has fired. The wall clock only
         // bounds it from below (40 bar ticks of 30 ms and 500 ms more); a busy
         // machine or the sanitizers may make it as late as they like.
         bool barsDoneAtHandOver = false;
+        bool timersStoppedAtHandOver = false;
         QObject::connect(&g.flow, &GameFlow::windowCreated, splash, [&](WindowId id) {
-            if (id == WindowId::Country)
-                barsDoneAtHandOver = !splash->animation().barsRunning && !splash->barsTimer()->isActive()
-                                     && splash->animation().verticalBar.height() == 4815;
+            if (id != WindowId::Country)
+                return;
+            barsDoneAtHandOver = !splash->animation().barsRunning && splash->animation().verticalBar.height() == 4815;
+            timersStoppedAtHandOver = !splash->fadeTimer()->isActive() && !splash->barsTimer()->isActive()
+                                      && !splash->handOverTimer()->isActive();
         });
+        const QPointer<SplashWindow> watched(splash);
         QElapsedTimer clock;
         clock.start();
         QVERIFY(waitFor([&] { return g.flow.existing(WindowId::Country) != nullptr; }, 30000));
         const qint64 elapsed = clock.elapsed();
         QVERIFY2(elapsed >= 1500, qPrintable(QString::number(elapsed)));
         QVERIFY(barsDoneAtHandOver);
+        QVERIFY(timersStoppedAtHandOver);
         QCOMPARE(g.created, QList<WindowId>({WindowId::Splash, WindowId::Country}));
+        // A second hand-over, had a timer still been due, would be ignored.
+        if (watched)
+            watched->handOver();
         flushDeletes();
         QVERIFY(!g.flow.existing(WindowId::Splash));
-        QTest::qWait(700);
+        // Gone with its timers: nothing is left to hand over again.
+        QVERIFY(!watched);
         QCOMPARE(g.created.count(WindowId::Country), 1);
         QCOMPARE(g.ended.count(), 0);
     }
@@ -139,9 +150,12 @@ private Q_SLOTS:
     void closedEarlyEndsTheProgram()
     {
         GameRun g;
-        g.flow.show(WindowId::Splash)->close();
+        const QPointer<QWidget> splash = g.flow.show(WindowId::Splash);
+        splash->close();
         QCOMPARE(g.ended.count(), 1);
-        QTest::qWait(2200);
+        // Gone with its timers: nothing is left to bring up the country window.
+        flushDeletes();
+        QVERIFY(!splash);
         QVERIFY(!g.flow.existing(WindowId::Country));
     }
 };

@@ -21,6 +21,25 @@ class TestTracker : public QObject
             tracker()->close();
             flushDeletes();
         }
+        // The ships whose boxes are ticked, and those the game has sunk.
+        QList<int> ticked()
+        {
+            QList<int> ships;
+            for (int ship = 0; ship < Game::SunkFlagCount; ++ship) {
+                if (tracker()->checkBox(ship)->isChecked())
+                    ships << ship;
+            }
+            return ships;
+        }
+        QList<int> sunkInTheGame() const
+        {
+            QList<int> ships;
+            for (int ship = 0; ship < Game::SunkFlagCount; ++ship) {
+                if (game.shipSunk(ship))
+                    ships << ship;
+            }
+            return ships;
+        }
     };
 
 private Q_SLOTS:
@@ -54,17 +73,37 @@ private Q_SLOTS:
         QCOMPARE(t->checkBox(5)->palette().color(QPalette::WindowText), QColor(Qt::white));
     }
 
+    // Ticks made in the game before the tracker opens and ticks made in its
+    // boxes: the boxes show them and the game keeps them, across a close and
+    // a reopening from the other board.
+    void ticksSurviveCloseAndReopenFromTheOtherBoard_data()
+    {
+        QTest::addColumn<QList<int>>("inTheGame");
+        QTest::addColumn<QList<int>>("clicked");
+        QTest::addColumn<QList<int>>("sunk");
+        QTest::newRow("ticked in the boxes") << QList<int>{} << QList<int>{2, 7} << QList<int>{2, 7};
+        QTest::newRow("the two submarines are independent") << QList<int>{} << QList<int>{3, 8} << QList<int>{3, 8};
+        QTest::newRow("opens from the flags") << QList<int>{1, 9} << QList<int>{} << QList<int>{1, 9};
+        QTest::newRow("both") << QList<int>{0, 5} << QList<int>{4, 9} << QList<int>{0, 4, 5, 9};
+    }
+
     void ticksSurviveCloseAndReopenFromTheOtherBoard()
     {
+        QFETCH(QList<int>, inTheGame);
+        QFETCH(QList<int>, clicked);
+        QFETCH(QList<int>, sunk);
         Fixture f;
+        for (int ship : inTheGame)
+            f.game.setShipSunk(ship, true);
         f.own->fleetAction()->trigger();
-        f.tracker()->checkBox(2)->click();
-        f.tracker()->checkBox(7)->click();
+        QCOMPARE(f.ticked(), inTheGame);
+        for (int ship : clicked)
+            f.tracker()->checkBox(ship)->click();
         f.closeTracker();
         QVERIFY(!f.tracker());
+        QCOMPARE(f.sunkInTheGame(), sunk);
         f.enemy->fleetAction()->trigger();
-        for (int ship = 0; ship < 10; ++ship)
-            QCOMPARE(f.tracker()->checkBox(ship)->isChecked(), ship == 2 || ship == 7);
+        QCOMPARE(f.ticked(), sunk);
     }
 
     void bothMenusShowTheOneWindow()
@@ -98,32 +137,9 @@ private Q_SLOTS:
         f.tracker()->checkBox(4)->click();
         f.game.setShipSunk(6, true);
         QVERIFY(f.tracker()->checkBox(6)->isChecked());
+        QCOMPARE(f.ticked(), QList<int>({4, 6}));
         f.game.reset(-1, -1);
-        for (int ship = 0; ship < 10; ++ship)
-            QVERIFY(!f.tracker()->checkBox(ship)->isChecked());
-    }
-
-    void theTwoSubmarinesAreIndependent()
-    {
-        Fixture f;
-        f.own->fleetAction()->trigger();
-        f.tracker()->checkBox(3)->click();
-        f.tracker()->checkBox(8)->click();
-        f.closeTracker();
-        QVERIFY(!f.game.shipSunk(2));
-        QVERIFY(f.game.shipSunk(3));
-        QVERIFY(!f.game.shipSunk(7));
-        QVERIFY(f.game.shipSunk(8));
-    }
-
-    void opensFromTheFlags()
-    {
-        Fixture f;
-        f.game.setShipSunk(1, true);
-        f.game.setShipSunk(9, true);
-        f.enemy->fleetAction()->trigger();
-        for (int ship = 0; ship < 10; ++ship)
-            QCOMPARE(f.tracker()->checkBox(ship)->isChecked(), ship == 1 || ship == 9);
+        QCOMPARE(f.ticked(), QList<int>());
     }
 };
 

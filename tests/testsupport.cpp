@@ -98,24 +98,24 @@ std::shared_ptr<MessageSeen> answerNextMessage(QMessageBox::StandardButton answe
                   return qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
               },
               [watch, answer](QWidget *w) {
-                  auto seen = watch.lock();
-                  if (!seen)
+                  auto record = watch.lock();
+                  if (!record)
                       return;
                   auto *box = static_cast<QMessageBox *>(w);
-                  seen->shown = true;
-                  seen->title = box->windowTitle();
-                  seen->text = box->text();
-                  seen->icon = box->icon();
+                  record->shown = true;
+                  record->title = box->windowTitle();
+                  record->text = box->text();
+                  record->icon = box->icon();
                   for (QAbstractButton *b : box->buttons())
-                      seen->buttons << box->standardButton(b);
+                      record->buttons << box->standardButton(b);
                   if (QPushButton *d = box->defaultButton())
-                      seen->defaultButton = box->standardButton(d);
+                      record->defaultButton = box->standardButton(d);
                   QAbstractButton *button = box->button(answer);
                   if (button)
                       button->click();
                   else
                       box->reject();
-                  seen->answered = true;
+                  record->answered = true;
               },
               [watch] { return watch.expired(); });
     return seen;

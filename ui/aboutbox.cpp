@@ -3,6 +3,8 @@
 
 #include "ui/messages.h"
 #include "ui/fixedsizewindow.h"
+#include "ui/windowkinds.h"
+#include "ui/windowtitles.h"
 #include "game/version.h"
 
 #include <QApplication>
@@ -21,10 +23,10 @@ constexpr int MinimumWidth = 320;
 AboutBox::AboutBox(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("AboutBox"));
-    setWindowTitle(QStringLiteral("Acerca de ") + appTitle());
+    setWindowTitle(WindowTitle::about());
     // Like the shell's About box, it blocks its owner and leaves the other windows be.
     setWindowModality(Qt::WindowModal);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(WindowKind::Box);
     const QIcon icon = owner ? owner->windowIcon() : QApplication::windowIcon();
     setWindowIcon(icon);
 

@@ -65,3 +65,13 @@ constexpr QRect tickSquare(int fleet, int shipInFleet)
 }
 
 } // namespace TrackerLayout
+
+// Where everything lies on the splash, in twips from its top-left corner.
+namespace SplashLayout {
+
+constexpr QRect Client{0, 0, 7815, 4455};
+// The title's text starts at the top-left corner of its box.
+constexpr QRect Title{1200, 2340, 6615, 1000};
+constexpr QRect Logo{1200, 480, 1815, 1815};
+
+} // namespace SplashLayout

@@ -7,8 +7,22 @@ namespace BoardPlacement {
 
 namespace {
 
-// Moves `r` into `area` where it fits; a side longer than the area keeps its
-// start at the area's start.
+// The step between cascaded windows: a title bar, so that the title of the
+// window behind stays in sight. A frame not known yet (a window manager that
+// has not framed a window) counts as a small title bar.
+int cascadeStep(const Desk &desk)
+{
+    constexpr int SmallTitleBar = 16;
+    return std::max(desk.frame.top(), SmallTitleBar);
+}
+
+QRect frameAt(const Board &board, QPoint origin, const QMargins &frame)
+{
+    return QRect(origin + board.designed, board.size).marginsAdded(frame);
+}
+
+} // namespace
+
 QRect keptInside(QRect r, const QRect &area)
 {
     if (r.right() > area.right())
@@ -21,13 +35,6 @@ QRect keptInside(QRect r, const QRect &area)
         r.moveTop(area.top());
     return r;
 }
-
-QRect frameAt(const Board &board, QPoint origin, const QMargins &frame)
-{
-    return QRect(origin + board.designed, board.size).marginsAdded(frame);
-}
-
-} // namespace
 
 int screenOf(const QList<QRect> &screens, const QRect &r, int fallback)
 {
@@ -60,9 +67,9 @@ BoardFrames placeBoards(const Desk &desk, const Board &own, const Board &enemy)
         return frames;
     }
 
-    // Too narrow for the pair: cascade. The step is a title bar, so that the
-    // own board's title stays in sight above the enemy board.
-    const int step = std::max(desk.frame.top(), 16);
+    // Too narrow for the pair: cascade, the own board's title in sight above
+    // the enemy board.
+    const int step = cascadeStep(desk);
     frames.own = keptInside(QRect(area.topLeft(), frames.own.size()), area);
     const int gridBottom = desk.frame.top() + enemy.keepVisibleHeight;
     const int roomBelow = area.height() - gridBottom;
@@ -81,7 +88,7 @@ QRect placeTracker(const Desk &desk, QSize frameSize, QPoint wanted, const QRect
                            [&](const QRect &other) { return other.topLeft() == candidate.topLeft(); });
     };
     // Down and right by a title bar, or up and left when the screen ends there.
-    const int step = std::max(desk.frame.top(), 16);
+    const int step = cascadeStep(desk);
     for (int tries = 0; tries < 4 && clashes(r); ++tries) {
         const QRect further = r.translated(step, step);
         r = area.contains(further) ? further : keptInside(r.translated(-step, -step), area);

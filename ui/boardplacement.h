@@ -47,6 +47,10 @@ BoardFrames placeBoards(const Desk &desk, const Board &own, const Board &enemy);
 QRect placeTracker(const Desk &desk, QSize frameSize, QPoint wanted, const QRect &anchor,
                    const QList<QRect> &taken);
 
+// `r` moved into `area` where it fits; a side longer than the area keeps its
+// start at the area's start. An empty area (no screen known) leaves `r` be.
+QRect keptInside(QRect r, const QRect &area);
+
 // The screen that holds the largest part of `r`; `fallback` when none does.
 int screenOf(const QList<QRect> &screens, const QRect &r, int fallback);
 

@@ -12,6 +12,8 @@
 #include "ui/buttonface.h"
 #include "ui/fixedsizewindow.h"
 #include "ui/windowflow.h"
+#include "ui/windowkinds.h"
+#include "ui/windowtitles.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -73,13 +75,12 @@ QFrame *outlineShape(QWidget *parent, const QString &name, const QRect &geometry
 
 QString boardTitle(BoardSide side)
 {
-    return side == BoardSide::Own ? QStringLiteral("MI FLOTACIÓN") : QStringLiteral("SU FLOTACIÓN");
+    return side == BoardSide::Own ? WindowTitle::ownBoard() : WindowTitle::enemyBoard();
 }
 
 BoardWindow::BoardWindow(WindowFlow &flow, BoardSide side, const QColor &background, const QColor &captionBackground,
                          const QString &buttonText)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+    : QWidget(nullptr, WindowKind::Main),
       m_flow(flow)
 {
     setWindowTitle(boardTitle(side));

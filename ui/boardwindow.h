@@ -39,7 +39,8 @@ protected:
     WindowFlow &flow() const { return m_flow; }
 
     // The header for a country index: its flag and caption; for an index
-    // outside the table no flag and the caption that says so.
+    // outside the table no flag and the caption that says so. Each board
+    // shows its country of the game, and follows it when it changes.
     void showCountry(int countryIndex);
 
     // Fixes the window's size and puts it at its side of the pair of boards.
@@ -49,7 +50,7 @@ private:
     void showFlag();
 
     WindowFlow &m_flow;
-    int m_countryIndex = -1;
+    int m_countryIndex = -1; // the flag shown, drawn anew at another scale
     QMenuBar *m_menuBar;
     QAction *m_fleetAction;
     QAction *m_quitAction;

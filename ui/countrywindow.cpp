@@ -9,6 +9,8 @@
 #include "ui/windowflow.h"
 #include "ui/buttonface.h"
 #include "ui/fixedsizewindow.h"
+#include "ui/windowkinds.h"
+#include "ui/windowtitles.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -45,12 +47,11 @@ QLabel *heading(QWidget *parent, const QString &name, const QString &text, const
 } // namespace
 
 CountryWindow::CountryWindow(WindowFlow &flow)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+    : QWidget(nullptr, WindowKind::Main),
       m_flow(flow)
 {
     setObjectName(QStringLiteral("frmCountry"));
-    setWindowTitle(QStringLiteral("ONDAMAR"));
+    setWindowTitle(WindowTitle::country());
     setFixedSize(Twips::size(4230, 3510));
     setAttribute(Qt::WA_OpaquePaintEvent);
 
@@ -69,8 +70,8 @@ CountryWindow::CountryWindow(WindowFlow &flow)
     setButtonFace(m_playButton, Colours::PlayGreen);
     m_playButton->setDefault(true);
 
-    m_ownList = countryList(this, QStringLiteral("cboCountry1"), Twips::rect(360, 720, 3495, 405), 4);
-    m_enemyList = countryList(this, QStringLiteral("cboCountry2"), Twips::rect(360, 1680, 3495, 405), 1);
+    m_ownList = countryList(this, QStringLiteral("cboCountry1"), Twips::rect(360, 720, 3495, 405), PreselectedOwnCountry);
+    m_enemyList = countryList(this, QStringLiteral("cboCountry2"), Twips::rect(360, 1680, 3495, 405), PreselectedEnemyCountry);
 
     // A screen reader reads each list with its heading.
     label1->setBuddy(m_ownList);

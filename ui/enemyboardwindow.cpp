@@ -44,6 +44,7 @@ EnemyBoardWindow::EnemyBoardWindow(WindowFlow &flow, Game &game)
     connect(gameButton(), &QPushButton::clicked, this, [this] { this->flow().showCountryWindow(); });
 
     showCountry(m_game.enemyCountry());
+    connect(&m_game, &Game::countriesChanged, this, [this] { showCountry(m_game.enemyCountry()); });
     placeAt(BoardSide::Enemy);
     setEnabled(m_game.phase() == Phase::Playing);
     connect(&m_game, &Game::phaseChanged, this, [this](Phase phase) { setEnabled(phase == Phase::Playing); });

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/messages.h"
+#include "ui/windowkinds.h"
 
 #include <QEvent>
 
@@ -39,9 +40,7 @@ QMessageBox *openMessage(QWidget *owner, QMessageBox::Icon icon, const QString &
     auto *box = new QMessageBox(icon, appTitle(), text, buttons, owner);
     box->setObjectName(QStringLiteral("OndamarMessage"));
     box->setAttribute(Qt::WA_DeleteOnClose);
-    // No minimise: a box hidden in the task bar would leave every window
-    // blocked with nothing on the screen to answer.
-    box->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    box->setWindowFlags(WindowKind::Box);
     // Like the boxes that ran their own loop: every window waits for the answer.
     box->setWindowModality(Qt::ApplicationModal);
     new SharpIcon(box);

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include "ui/windowtitles.h"
+
 #include <QMessageBox>
 #include <QString>
 #include <functional>
@@ -7,7 +9,7 @@
 class QWidget;
 
 // The program's title, which every message box carries.
-inline QString appTitle() { return QStringLiteral("Ondamar"); }
+inline QString appTitle() { return WindowTitle::program(); }
 
 // Opens a modal message box titled with the program's title, owned by
 // `owner`, and returns at once. No event loop of its own runs, so nothing

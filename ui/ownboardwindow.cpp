@@ -2,6 +2,7 @@
 #include "ui/ownboardwindow.h"
 #include "ui/colours.h"
 
+#include "game/fleet.h"
 #include "game/game.h"
 #include "ui/messages.h"
 #include "ui/pictures.h"
@@ -12,6 +13,7 @@
 #include "game/rules.h"
 #include "ui/buttonface.h"
 #include "ui/tightlabel.h"
+#include "ui/windowtitles.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -19,6 +21,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStringList>
+
+#include <algorithm>
+#include <array>
 
 namespace {
 
@@ -31,6 +37,22 @@ QLabel *panelLabel(QWidget *panel, const QString &text, const QRect &geometry, q
     label->setAlignment(alignment);
     setColour(label, QPalette::WindowText, Qt::black); // on the panel's white
     return label;
+}
+
+// The fleet's rule as the instructions say it: its cells in all and the
+// ships' lengths, shortest first ("2, 3, 3, 4 y 5").
+QString fleetRule()
+{
+    std::array<int, Fleet.size()> lengths{};
+    std::transform(Fleet.begin(), Fleet.end(), lengths.begin(), [](const ShipType &ship) { return ship.length; });
+    std::sort(lengths.begin(), lengths.end());
+    QStringList numbers;
+    for (int length : lengths)
+        numbers << QString::number(length);
+    const QString last = numbers.takeLast();
+    return QStringLiteral("-DEBEN SER %1 CUADROS DISTRIBUIDOS EN BARCOS DE %2 y %3  CUADROS.")
+        .arg(fleetCellCount())
+        .arg(numbers.join(QStringLiteral(", ")), last);
 }
 
 } // namespace
@@ -51,7 +73,7 @@ OwnBoardWindow::OwnBoardWindow(WindowFlow &flow, Game &game)
     m_helpAction->setShortcutContext(Qt::WindowShortcut);
     addAction(m_helpAction); // F1 works while the menu is closed
     connect(m_helpAction, &QAction::triggered, this, [this] { this->flow().openHelp(this); });
-    m_aboutAction = helpMenu->addAction(QStringLiteral("Acerca de Ondamar"));
+    m_aboutAction = helpMenu->addAction(WindowTitle::about());
     m_aboutAction->setObjectName(QStringLiteral("mnuAyudaAcerca"));
     connect(m_aboutAction, &QAction::triggered, this, [this] { this->flow().showAbout(this); });
 
@@ -66,6 +88,7 @@ OwnBoardWindow::OwnBoardWindow(WindowFlow &flow, Game &game)
     gameButton()->setEnabled(m_game.ownBoard().playEnabled());
     connect(&m_game.ownBoard(), &OwnBoard::playEnabledChanged, gameButton(), &QWidget::setEnabled);
     showCountry(m_game.ownCountry());
+    connect(&m_game, &Game::countriesChanged, this, [this] { showCountry(m_game.ownCountry()); });
     placeAt(BoardSide::Own);
 }
 
@@ -89,8 +112,7 @@ void OwnBoardWindow::buildInstructions()
 
     panelLabel(m_instructions, QStringLiteral("-HAGA CLIC EN CADA CUADRO PARA QUE SE OSCUREZCAN Y TOMEN FORMA DE BARCOS."),
                Twips::rect(120, 960, 4740, 585), 11.25)->setObjectName(QStringLiteral("Label1"));
-    panelLabel(m_instructions, QStringLiteral("-DEBEN SER 17 CUADROS DISTRIBUIDOS EN BARCOS DE 2, 3, 3, 4 y 5  CUADROS."),
-               Twips::rect(120, 1680, 4740, 585), 11.25)->setObjectName(QStringLiteral("Label4"));
+    panelLabel(m_instructions, fleetRule(), Twips::rect(120, 1680, 4740, 585), 11.25)->setObjectName(QStringLiteral("Label4"));
     panelLabel(m_instructions, QStringLiteral("-LOS BARCOS NO DEBEN ESTAR JUNTOS DE FORMA ADYACENTE."),
                Twips::rect(120, 2400, 4740, 585), 11.25)->setObjectName(QStringLiteral("Label25"));
     panelLabel(m_instructions,

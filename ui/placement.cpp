@@ -15,21 +15,6 @@
 
 namespace {
 
-QRect keptInside(QRect r, const QRect &area)
-{
-    if (area.isEmpty())
-        return r;
-    if (r.right() > area.right())
-        r.moveRight(area.right());
-    if (r.bottom() > area.bottom())
-        r.moveBottom(area.bottom());
-    if (r.left() < area.left())
-        r.moveLeft(area.left());
-    if (r.top() < area.top())
-        r.moveTop(area.top());
-    return r;
-}
-
 QPoint pixels(QPoint twips)
 {
     return Twips::point(twips.x(), twips.y());
@@ -191,8 +176,9 @@ void centreOnScreen(QWidget *window)
     if (!screen)
         return;
     QRect r(QPoint(), window->size());
-    r.moveCenter(screen->availableGeometry().center());
+    const QRect area = screen->availableGeometry();
+    r.moveCenter(area.center());
     if (!window->isVisible() && window->screen() != screen)
         window->setScreen(screen);
-    window->setGeometry(keptInside(r, screen->availableGeometry()));
+    window->setGeometry(area.isEmpty() ? r : BoardPlacement::keptInside(r, area));
 }

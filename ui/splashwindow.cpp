@@ -2,6 +2,7 @@
 #include "ui/splashwindow.h"
 #include "ui/colours.h"
 
+#include "ui/boardlayout.h"
 #include "ui/pictures.h"
 #include "ui/placement.h"
 #include "ui/twips.h"
@@ -12,15 +13,10 @@
 
 namespace {
 
-QRect pixels(const QRect &twips)
-{
-    return Twips::rect(twips.x(), twips.y(), twips.width(), twips.height());
-}
-
 // Filled and bordered in one colour.
 void drawShape(QPainter &painter, const QRect &twips, const QColor &colour)
 {
-    painter.fillRect(pixels(twips), colour);
+    painter.fillRect(Twips::rect(twips), colour);
 }
 
 } // namespace
@@ -29,7 +25,7 @@ SplashWindow::SplashWindow(WindowFlow &flow)
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint), m_flow(flow)
 {
     setObjectName(QStringLiteral("frmInicio"));
-    setFixedSize(Twips::size(7815, 4455));
+    setFixedSize(Twips::rect(SplashLayout::Client).size());
     keepFixedSizeAcrossScreens(this);
     setAttribute(Qt::WA_OpaquePaintEvent);
 
@@ -51,7 +47,7 @@ void SplashWindow::fadeTick()
 {
     if (!m_animation.tickFade())
         m_fadeTimer.stop();
-    update(pixels({1200, 2340, 6615, 1000}));
+    update(Twips::rect(SplashLayout::Title));
 }
 
 void SplashWindow::barsTick()
@@ -85,7 +81,7 @@ void SplashWindow::paintEvent(QPaintEvent *)
 
     painter.setFont(calibri(26.25));
     painter.setPen(QColor(a.titleGrey, a.titleGrey, a.titleGrey));
-    const QPoint titleAt = Twips::point(1200, 2340);
+    const QPoint titleAt = Twips::rect(SplashLayout::Title).topLeft();
     painter.drawText(QRect(titleAt, QSize(width() - titleAt.x(), height() - titleAt.y())),
                      Qt::AlignLeft | Qt::AlignTop, QStringLiteral("ONDAMAR"));
 
@@ -100,7 +96,7 @@ void SplashWindow::paintEvent(QPaintEvent *)
     if (a.crossingVisible)
         drawShape(painter, a.crossing, Colours::SplashCrossing);
 
-    const QRect logo = Twips::rect(1200, 480, 1815, 1815);
+    const QRect logo = Twips::rect(SplashLayout::Logo);
     painter.drawPixmap(logo, Pictures::svg(QStringLiteral(":/logo.svg"), logo.size(), devicePixelRatioF(),
                                            Qt::IgnoreAspectRatio));
 }

@@ -9,6 +9,8 @@
 #include "ui/pictures.h"
 #include "ui/twips.h"
 #include "ui/fixedsizewindow.h"
+#include "ui/windowkinds.h"
+#include "ui/windowtitles.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -46,12 +48,11 @@ void fleetHeading(QWidget *parent, const QString &name, const QString &text, int
 } // namespace
 
 SunkShipTracker::SunkShipTracker(Game &game)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                           | Qt::WindowCloseButtonHint),
+    : QWidget(nullptr, WindowKind::Tracker),
       m_game(game)
 {
     setObjectName(QStringLiteral("frmShips"));
-    setWindowTitle(QStringLiteral("BARCOS Y NAVES"));
+    setWindowTitle(WindowTitle::tracker());
     setFixedSize(Twips::rect(TrackerLayout::Client).size());
     setAttribute(Qt::WA_OpaquePaintEvent);
 

@@ -8,6 +8,7 @@
 #include "desktop.h"
 #include "ui/boardlayout.h"
 #include "ui/twips.h"
+#include "ui/windowtitles.h"
 
 #include <QColor>
 #include <QImage>
@@ -27,19 +28,19 @@
 
 namespace GameOnScreen {
 
-const QString CountryTitle = QStringLiteral("ONDAMAR");
-const QString OwnTitle = QStringLiteral("MI FLOTACIÓN");
-const QString EnemyTitle = QStringLiteral("SU FLOTACIÓN");
-const QString TrackerTitle = QStringLiteral("BARCOS Y NAVES");
-const QString MessageTitle = QStringLiteral("Ondamar");
-const QString AboutTitle = QStringLiteral("Acerca de Ondamar");
+const QString CountryTitle = WindowTitle::country();
+const QString OwnTitle = WindowTitle::ownBoard();
+const QString EnemyTitle = WindowTitle::enemyBoard();
+const QString TrackerTitle = WindowTitle::tracker();
+const QString MessageTitle = WindowTitle::program();
+const QString AboutTitle = WindowTitle::about();
 
 // The caption's background on each board.
 const QColor OwnCaption(0, 192, 192);
 const QColor EnemyCaption(0, 128, 128);
 
 // Client areas and places, in twips.
-constexpr QSize SplashSize{7815, 4455};
+constexpr QSize SplashSize = SplashLayout::Client.size();
 constexpr QSize CountrySize{4230, 3510};
 constexpr QRect CountryPlayButton{120, 2880, 3975, 375}; // "¡JUGAR!"
 // Where the boards' client areas stand when the pair fits the screen.

@@ -3,19 +3,24 @@
 // play killed with SIGKILL comes back after "Sí" with every cell, the JUGAR
 // button, the enemy board's state and the ticks as they were; the player's
 // own end leaves nothing to ask; a spoiled file is named, kept aside, and
-// the country window opens.
+// the country window opens; SIGTERM and SIGHUP right after a mark keep it.
 //
 // Usage: test_resume PROGRAM [Qt Test options]
 #include "boardonscreen.h"
 #include "desktop.h"
 #include "gameonscreen.h"
 #include "e2erun.h"
+#include "game/fleet.h"
+#include "ui/boardlayout.h"
 #include "ui/twips.h"
 #include "xsession.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,7 +35,7 @@ namespace {
 constexpr int StartTimeoutMs = 20000;
 
 
-const QList<Cell> Fleet{
+const QList<Cell> FleetCells{
     {0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5},
     {2, 3}, {2, 4}, {2, 5}, {2, 6},
     {4, 10}, {5, 10}, {6, 10},
@@ -49,11 +54,24 @@ Marks allSea()
     return marks;
 }
 
-// Check box n of the tracker, its box without its caption.
+// Check box n of the tracker (from 1, the own fleet's first), its box without its caption.
 QRect trackerBoxRect(int n)
 {
-    const int panelLeft = n <= 5 ? 120 : 2400;
-    return Twips::rect(panelLeft + 120, 480 + 120 + 360 * ((n - 1) % 5), 225, 255);
+    const int ships = int(Fleet.size());
+    return Twips::rect(TrackerLayout::tickSquare((n - 1) / ships, (n - 1) % ships));
+}
+
+// The sunk ticks in a kept game's file; none when it cannot be read.
+QList<bool> keptTicks(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QList<bool> ticks;
+    const QJsonArray sunk = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("sunk")).toArray();
+    for (const QJsonValue &tick : sunk)
+        ticks << tick.toBool();
+    return ticks;
 }
 
 // The middle of a cell, clear of its lines and of any focus frame.
@@ -85,6 +103,8 @@ private Q_SLOTS:
     void aKilledGameComesBackAsItWas();
     void thePlayersOwnEndLeavesNothingToAsk();
     void aSpoiledFileIsNamedAndKeptAside();
+    void aPoliteSignalKeepsTheLastMark_data();
+    void aPoliteSignalKeepsTheLastMark();
 
     void cleanupTestCase();
 
@@ -259,7 +279,7 @@ void Resume::aKilledGameComesBackAsItWas()
     m_desktop.click(m_own.continueButton().center());
     m_ownMarks = allSea();
     CHECK(expectLooks(m_own, QStringLiteral("own board"), m_ownMarks));
-    for (const Cell &cell : Fleet) {
+    for (const Cell &cell : FleetCells) {
         m_desktop.click(m_own.cellCentre(cell.first, cell.second));
         m_ownMarks[cell] = Look::Ship;
     }
@@ -308,9 +328,11 @@ void Resume::aKilledGameComesBackAsItWas()
     for (int n = 1; n <= 10; ++n)
         boxes << shot.copy(trackerBoxRect(n).translated(trackerArea.topLeft()));
 
-    // Every change is on disk within a second; then the program is killed.
-    QTest::qWait(1200);
-    QVERIFY2(QFileInfo::exists(keptFile()), qPrintable(keptFile() + QStringLiteral(" was not written")));
+    // The last change on disk, then the program killed.
+    QList<bool> ticked(10, false);
+    ticked[2 - 1] = ticked[9 - 1] = true;
+    QVERIFY2(Desktop::waitUntil([&] { return keptTicks(keptFile()) == ticked; }, LookTimeoutMs),
+             qPrintable(keptFile() + QStringLiteral(" was not written with both ticks")));
     CHECK(kill());
 
     CHECK(start());
@@ -388,6 +410,45 @@ void Resume::aSpoiledFileIsNamedAndKeptAside()
     QFile aside(keptFile() + QStringLiteral(".bad"));
     QVERIFY2(aside.open(QIODevice::ReadOnly), "the spoiled file was not kept aside as partida.json.bad");
     QCOMPARE(aside.readAll(), spoiled);
+}
+
+void Resume::aPoliteSignalKeepsTheLastMark_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+// A signal that asks the program to end (a kill without -9, the terminal
+// closed) right after a mark: the program ends at once, and the mark is kept.
+void Resume::aPoliteSignalKeepsTheLastMark()
+{
+    QFETCH(int, signal);
+    const auto country = m_desktop.waitFor(CountryTitle, StartTimeoutMs);
+    QVERIFY2(country, "no country window");
+    QVERIFY(m_desktop.waitUntilActive(*country));
+    m_desktop.keys({QStringLiteral("space")});
+    CHECK(expectBoards());
+    m_desktop.click(m_own.continueButton().center());
+    m_ownMarks = allSea();
+    CHECK(expectLooks(m_own, QStringLiteral("own board"), m_ownMarks));
+    const Cell drawn{3, 7};
+    m_desktop.click(m_own.cellCentre(drawn.first, drawn.second));
+    m_ownMarks[drawn] = Look::Ship;
+    CHECK(expectLooks(m_own, QStringLiteral("own board"), {{drawn, Look::Ship}}));
+    // Well within the half second a change waits before it is written.
+    ::kill(pid_t(m_program.processId()), signal);
+    QVERIFY2(m_program.waitForFinished(10000), "the program outlived the signal");
+    QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
+
+    CHECK(start());
+    const auto question = m_desktop.waitFor(MessageTitle, StartTimeoutMs);
+    QVERIFY2(question, "no question about the unfinished game");
+    QVERIFY(m_desktop.waitUntilActive(*question));
+    m_desktop.keys({QStringLiteral("Return")}); // Sí
+    CHECK(expectBoards());
+    CHECK(expectLooks(m_own, QStringLiteral("own board taken up"), m_ownMarks));
+    CHECK(endWithYes());
 }
 
 void Resume::cleanupTestCase()
