@@ -16,6 +16,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -24,8 +26,33 @@
 namespace {
 
 constexpr int AnswerTimeoutMs = 1000;
-// Out of descriptors at an accept: the waiting start stays queued until then.
+// Short of descriptors: the server waits this long before it tries again,
+// the waiting starts queued on the socket meanwhile.
 constexpr int AcceptPauseMs = 200;
+// Descriptors the server leaves to the rest of the program. Qt and the X
+// connection need a few now and then (a window's shared memory arrives as
+// one, every new thread opens one), and they do not survive their absence:
+// the X connection waits for ever for the one it could not take, and GLib
+// aborts. So the server stops accepting long before the last is gone.
+constexpr int SpareDescriptors = 16;
+
+// At least `count` more descriptors can be opened now. Asks the kernel by
+// opening them: the limit is on descriptor numbers, not on their count.
+bool descriptorsFree(int anyOpen, int count)
+{
+    std::vector<int> taken;
+    taken.reserve(size_t(count));
+    while (int(taken.size()) < count) {
+        const int fd = ::fcntl(anyOpen, F_DUPFD_CLOEXEC, 0);
+        if (fd < 0)
+            break;
+        taken.push_back(fd);
+    }
+    const bool enough = int(taken.size()) == count;
+    for (const int fd : taken)
+        ::close(fd);
+    return enough;
+}
 
 QString safe(QString text)
 {
@@ -189,15 +216,19 @@ bool SingleInstance::listen()
 void SingleInstance::acceptWaiting()
 {
     for (;;) {
+        // One for the start, the rest for everything else.
+        if (!descriptorsFree(m_listener, SpareDescriptors + 1)) {
+            pauseAccepting();
+            return;
+        }
         const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) {
             if (errno == EINTR || errno == ECONNABORTED)
                 continue;
-            if (errno != EAGAIN && errno != EWOULDBLOCK) {
-                // Out of descriptors or memory: a moment's pause, the socket kept.
-                m_notifier->setEnabled(false);
-                QTimer::singleShot(AcceptPauseMs, m_notifier, [notifier = m_notifier] { notifier->setEnabled(true); });
-            }
+            // Out of descriptors or memory all the same (another thread took
+            // them): a moment's pause, the socket kept.
+            if (errno != EAGAIN && errno != EWOULDBLOCK)
+                pauseAccepting();
             return;
         }
         if (!peerIsThisUser(fd)) {
@@ -212,6 +243,12 @@ void SingleInstance::acceptWaiting()
         }
         serve(socket);
     }
+}
+
+void SingleInstance::pauseAccepting()
+{
+    m_notifier->setEnabled(false);
+    QTimer::singleShot(AcceptPauseMs, m_notifier, [notifier = m_notifier] { notifier->setEnabled(true); });
 }
 
 // The request is complete when the later start hangs up. One that says

@@ -59,6 +59,7 @@ Q_SIGNALS:
 
 private:
     void acceptWaiting();
+    void pauseAccepting();
     void serve(class QLocalSocket *socket);
 
     QString m_name;

@@ -10,7 +10,8 @@
 #   path too long for a socket, another user's folder) still gives one game,
 #   through a folder the program makes; when even that fails, each start is
 #   a game and says so on standard error;
-# - the running game outlives clients that run it out of file descriptors,
+# - the running game outlives clients that run it out of file descriptors
+#   (and still draws its window meanwhile),
 #   say nothing, or say far too much, keeps its socket, and writes nothing
 #   about them on the terminal;
 # - run as root: another user's socket under the old fixed name, another
@@ -130,7 +131,8 @@ def connected():
     return s
 if mode == "flood":  # many connections at once, held a moment
     held = [connected() for _ in range(int(sys.argv[3]))]
-    time.sleep(2)
+    print("held", flush=True)
+    time.sleep(4)
 elif mode == "silent":  # says nothing: the game hangs up within 15 s
     s = connected()
     s.settimeout(20)
@@ -154,9 +156,17 @@ elif mode == "long":  # 4 MB where a request is a few lines: refused on the way
 # The game outlives clients that misbehave, and says nothing about them.
 before=$(wc -c <"$dir/first.log")
 # Out of file descriptors at an accept: a few to spare, then more clients.
+# Meanwhile the game's window grows, and drawing it takes a descriptor (the X
+# server hands the larger picture's shared memory over as one): a game whose
+# clients took them all waits for it for ever.
 limit=$(prlimit --pid "$first" --nofile --output SOFT,HARD --noheadings | awk '{print $1 ":" $2}')
 prlimit --pid "$first" --nofile="$(($(ls /proc/"$first"/fd | wc -l) + 2)):${limit#*:}"
-client flood "$socket" 8 || fail "the flood of clients could not connect"
+client flood "$socket" 8 >"$dir/flood.out" &
+flood=$!
+for _ in $(seq 100); do grep -q held "$dir/flood.out" && break; sleep 0.1; done
+window=$(xdotool search --onlyvisible --pid "$first" | head -n 1)
+[ -n "$window" ] && xdotool windowsize "$window" 1280 1024 2>/dev/null
+wait "$flood" || fail "the flood of clients could not connect"
 sleep 0.5
 prlimit --pid "$first" --nofile="$limit"
 [ -S "$socket" ] || fail "the game removed its socket when it ran out of file descriptors"
