@@ -155,13 +155,15 @@ elif mode == "long":  # 4 MB where a request is a few lines: refused on the way
 }
 # The game outlives clients that misbehave, and says nothing about them.
 before=$(wc -c <"$dir/first.log")
-# Out of file descriptors at an accept: a few to spare, then more clients.
-# Meanwhile the game's window grows, and drawing it takes a descriptor (the X
-# server hands the larger picture's shared memory over as one): a game whose
-# clients took them all waits for it for ever.
+# Nearly out of file descriptors: a few to spare for what the game does
+# meanwhile (Qt loads its image plugins, a sanitizer build opens pipes for its
+# checks), and more clients than that. Meanwhile the game's window grows, and
+# drawing it takes a descriptor (the X server hands the larger picture's
+# shared memory over as one): a game whose clients took them all waits for
+# it for ever.
 limit=$(prlimit --pid "$first" --nofile --output SOFT,HARD --noheadings | awk '{print $1 ":" $2}')
-prlimit --pid "$first" --nofile="$(($(ls /proc/"$first"/fd | wc -l) + 2)):${limit#*:}"
-client flood "$socket" 8 >"$dir/flood.out" &
+prlimit --pid "$first" --nofile="$(($(ls /proc/"$first"/fd | wc -l) + 8)):${limit#*:}"
+client flood "$socket" 12 >"$dir/flood.out" &
 flood=$!
 for _ in $(seq 100); do grep -q held "$dir/flood.out" && break; sleep 0.1; done
 window=$(xdotool search --onlyvisible --pid "$first" | head -n 1)
