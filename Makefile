@@ -3,6 +3,10 @@
 # tools too (tools/install-deps).
 BUILD ?= build
 JOBS  ?= $(shell nproc)
+# Tests at once: twice the cores, as most of them wait on a screen rather
+# than compute; the few that compute take two places each (PROCESSORS in
+# tests/CMakeLists.txt).
+TEST_JOBS ?= $(shell echo $$((2 * $(JOBS))))
 MAKEFLAGS += --no-print-directory
 # `make test ONDAMAR_WERROR=ON` (as CI does): any compiler warning fails the
 # build. Unset, the build keeps what it was configured with.
@@ -43,12 +47,12 @@ run: run-deps
 	./$(BUILD)/ondamar
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS)
 
 test-asan: deps
 	@$(call cmake_configure,-S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DONDAMAR_SANITIZE=ON $(options))
 	@cmake --build build-asan -j $(JOBS)
-	cd build-asan && ctest --output-on-failure -j $(JOBS)
+	cd build-asan && ctest --output-on-failure -j $(TEST_JOBS)
 
 # A Debian package (.deb) in $(BUILD), for `apt-get install ./ondamar_*.deb`,
 # built as Debian builds its own (tools/build-deb) in build-deb/: the same
