@@ -1,6 +1,12 @@
-# Two commands: `make run` and `make test`. Both install what is missing first.
+# Two commands: `make run` and `make test`. Both install what is missing
+# first: `make run` what building and running need, `make test` the tests'
+# tools too (tools/install-deps).
 BUILD ?= build
 JOBS  ?= $(shell nproc)
+# Tests at once: twice the cores, as most of them wait on a screen rather
+# than compute; the few that compute take two places each (PROCESSORS in
+# tests/CMakeLists.txt).
+TEST_JOBS ?= $(shell echo $$((2 * $(JOBS))))
 MAKEFLAGS += --no-print-directory
 # `make test ONDAMAR_WERROR=ON` (as CI does): any compiler warning fails the
 # build. Unset, the build keeps what it was configured with.
@@ -9,7 +15,7 @@ options = $(if $(ONDAMAR_WERROR),-DONDAMAR_WERROR=$(ONDAMAR_WERROR))
 # For a build through ccache: it caches precompiled headers only so.
 export CCACHE_SLOPPINESS ?= pch_defines,time_macros
 
-.PHONY: all deps configure build run test test-asan bench package clean
+.PHONY: all deps run-deps package-deps configure build run test test-asan bench package clean
 
 # CMake's configure step: quiet when all is well, its warnings shown, and its
 # whole output when it fails.
@@ -17,33 +23,41 @@ cmake_configure = out=$$(cmake $(1) 2>&1); status=$$?; \
 	if [ $$status -ne 0 ]; then echo "$$out"; exit $$status; fi; \
 	echo "$$out" | grep -A8 -E '^CMake (Warning|Deprecation)' || true
 
+configure_build = $(call cmake_configure,-S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(options))
+
 all: build
 
 deps:
-	@tools/install-deps
+	@tools/install-deps test
+run-deps:
+	@tools/install-deps run
+package-deps:
+	@tools/install-deps package
 
 configure: deps
-	@$(call cmake_configure,-S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(options))
+	@$(configure_build)
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # The program and its help page only: the tests wait for `make test`.
-run: configure
+run: run-deps
+	@$(configure_build)
 	@cmake --build $(BUILD) -j $(JOBS) --target ondamar ondamar_help_page
 	./$(BUILD)/ondamar
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS)
 
 test-asan: deps
 	@$(call cmake_configure,-S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DONDAMAR_SANITIZE=ON $(options))
 	@cmake --build build-asan -j $(JOBS)
-	cd build-asan && ctest --output-on-failure -j $(JOBS)
+	cd build-asan && ctest --output-on-failure -j $(TEST_JOBS)
 
 # A Debian package (.deb) in $(BUILD), for `apt-get install ./ondamar_*.deb`,
-# built as Debian builds its own (tools/build-deb) in build-deb/.
-package: deps
+# built as Debian builds its own (tools/build-deb) in build-deb/: the same
+# bytes on every build of one commit.
+package: package-deps
 	tools/build-deb . build-deb $(BUILD)
 
 # Ondamar beside a bare Qt window, in Release; fails when a target is missed.

@@ -20,6 +20,8 @@
 #include <QSessionManager>
 #include <QTranslator>
 
+#include <cstdio>
+
 int main(int argc, char *argv[])
 {
     if (const auto status = handleCommandLine(argc, argv))
@@ -32,7 +34,10 @@ int main(int argc, char *argv[])
     SingleInstance instance;
     if (instance.askRunningGame(launch))
         return 0;
-    instance.listen();
+    // Never a silent second game: without the socket, the player hears why.
+    if (!instance.listen())
+        std::fprintf(stderr, "ondamar: %s; otro arranque en esta pantalla abrirá otra partida en vez de traer esta al frente.\n",
+                     qPrintable(instance.errorString()));
     loadBundledFonts();
     FirstPaintProbe::installIfAsked();
     applyOndamarLook();

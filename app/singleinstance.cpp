@@ -1,23 +1,55 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/singleinstance.h"
 
+#include "app/socketfolder.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QLocalServer>
 #include <QLocalSocket>
 #include <QRegularExpression>
+#include <QSocketNotifier>
+#include <QTimer>
 
+#include <cerrno>
+#include <cstring>
+#include <vector>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int AnswerTimeoutMs = 1000;
-// A request is a few short lines; anything longer is not one of ours.
-constexpr qint64 MaxRequestBytes = 4096;
+// Short of descriptors: the server waits this long before it tries again,
+// the waiting starts queued on the socket meanwhile.
+constexpr int AcceptPauseMs = 200;
+// Descriptors the server leaves to the rest of the program. Qt and the X
+// connection need a few now and then (a window's shared memory arrives as
+// one, every new thread opens one), and they do not survive their absence:
+// the X connection waits for ever for the one it could not take, and GLib
+// aborts. So the server stops accepting long before the last is gone.
+constexpr int SpareDescriptors = 16;
+
+// At least `count` more descriptors can be opened now. Asks the kernel by
+// opening them: the limit is on descriptor numbers, not on their count.
+bool descriptorsFree(int anyOpen, int count)
+{
+    std::vector<int> taken;
+    taken.reserve(size_t(count));
+    while (int(taken.size()) < count) {
+        const int fd = ::fcntl(anyOpen, F_DUPFD_CLOEXEC, 0);
+        if (fd < 0)
+            break;
+        taken.push_back(fd);
+    }
+    const bool enough = int(taken.size()) == count;
+    for (const int fd : taken)
+        ::close(fd);
+    return enough;
+}
 
 QString safe(QString text)
 {
@@ -63,18 +95,6 @@ std::optional<LaunchTokens> parseRequest(const QByteArray &text)
     return tokens;
 }
 
-// The user's own place for sockets: logind's runtime directory where there is
-// one, else a private directory that the first start makes in the temporary folder.
-QString privateDirectory()
-{
-    const QString runtime = QStringLiteral("/run/user/%1").arg(getuid());
-    if (SingleInstance::isPrivateDirectory(runtime))
-        return runtime;
-    const QString own = QDir(QDir::tempPath()).filePath(QStringLiteral("ondamar-%1").arg(getuid()));
-    ::mkdir(QFile::encodeName(own).constData(), 0700); // fails when it is there: then it is checked
-    return SingleInstance::isPrivateDirectory(own) ? own : QString();
-}
-
 } // namespace
 
 LaunchTokens LaunchTokens::fromEnvironment()
@@ -82,7 +102,28 @@ LaunchTokens LaunchTokens::fromEnvironment()
     return {qgetenv("DESKTOP_STARTUP_ID"), qgetenv("XDG_ACTIVATION_TOKEN")};
 }
 
+SingleInstance::SingleInstance(QObject *parent) : QObject(parent)
+{
+    const SocketFolder folder = SocketFolder::find(socketName());
+    if (folder.path.isEmpty())
+        m_error = folder.problem;
+    else
+        m_name = QDir(folder.path).filePath(socketName());
+}
+
 SingleInstance::SingleInstance(QString name, QObject *parent) : QObject(parent), m_name(std::move(name)) {}
+
+SingleInstance::~SingleInstance()
+{
+    if (m_listener < 0)
+        return;
+    ::close(m_listener);
+    // A later game may have taken the name over: its socket stays.
+    struct stat info {};
+    const QByteArray path = QFile::encodeName(m_name);
+    if (::lstat(path.constData(), &info) == 0 && info.st_dev == m_device && info.st_ino == m_inode)
+        ::unlink(path.constData());
+}
 
 QString SingleInstance::displayKey(const QString &display)
 {
@@ -96,22 +137,12 @@ QString SingleInstance::displayKey(const QString &display)
     return host + u':' + QString::number(match.captured(2).toUInt());
 }
 
-bool SingleInstance::isPrivateDirectory(const QString &path)
-{
-    struct stat info {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode)
-        && info.st_uid == getuid() && (info.st_mode & 077) == 0;
-}
-
-QString SingleInstance::defaultName()
+QString SingleInstance::socketName()
 {
     QString display = displayKey(qEnvironmentVariable("DISPLAY"));
     if (display.isEmpty())
         display = QStringLiteral("wayland-") + qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("0"));
-    const QString dir = privateDirectory();
-    if (dir.isEmpty())
-        return {};
-    return QDir(dir).filePath(QStringLiteral("ondamar-") + safe(display));
+    return QStringLiteral("ondamar-") + safe(display);
 }
 
 bool SingleInstance::askRunningGame(const LaunchTokens &tokens)
@@ -134,51 +165,111 @@ bool SingleInstance::askRunningGame(const LaunchTokens &tokens)
     return true;
 }
 
+// The socket is made here rather than by QLocalServer, which closes it and
+// removes its file for good when an accept fails (out of descriptors).
 bool SingleInstance::listen()
 {
-    if (m_server)
+    if (m_listener >= 0)
         return true;
-    if (m_name.isEmpty())
+    if (m_name.isEmpty()) {
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("no hay ningún socket");
         return false;
-    auto *server = new QLocalServer(this);
-    server->setSocketOptions(QLocalServer::UserAccessOption);
+    }
+    const QByteArray path = QFile::encodeName(m_name);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= qsizetype(sizeof address.sun_path)) {
+        m_error = QStringLiteral("el nombre del socket «%1» es demasiado largo").arg(m_name);
+        return false;
+    }
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const auto failed = [this](int fd) {
+        m_error = QStringLiteral("no se puede crear el socket «%1»: %2")
+                      .arg(m_name, QString::fromLocal8Bit(std::strerror(errno)));
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    };
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return failed(fd);
+    const auto bound = [&] { return ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0; };
     // Nobody answered, so a socket left there belongs to a game that ended
     // without closing it (killed, or its X server gone).
-    if (!server->listen(m_name) && server->serverError() == QAbstractSocket::AddressInUseError) {
-        QLocalServer::removeServer(m_name);
-        server->listen(m_name);
-    }
-    if (!server->isListening()) {
-        delete server;
-        return false;
-    }
-    connect(server, &QLocalServer::newConnection, this, [this, server] {
-        while (QLocalSocket *socket = server->nextPendingConnection()) {
-            if (!peerIsThisUser(socket->socketDescriptor())) {
-                socket->abort();
-                socket->deleteLater();
-                continue;
-            }
-            // The request is complete when the later start hangs up.
-            connect(socket, &QLocalSocket::disconnected, this, [this, socket] { readRequest(socket); });
-            connect(socket, &QLocalSocket::readyRead, socket, [socket] {
-                if (socket->bytesAvailable() > MaxRequestBytes)
-                    socket->abort();
-            });
-            if (socket->state() != QLocalSocket::ConnectedState)
-                readRequest(socket);
-        }
-    });
-    m_server = server;
+    if (!bound() && (errno != EADDRINUSE || ::unlink(path.constData()) != 0 || !bound()))
+        return failed(fd);
+    struct stat info {};
+    if (::chmod(path.constData(), 0600) != 0 || ::listen(fd, 16) != 0 || ::lstat(path.constData(), &info) != 0)
+        return failed(fd);
+    m_device = info.st_dev;
+    m_inode = info.st_ino;
+    m_listener = fd;
+    m_notifier = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &SingleInstance::acceptWaiting);
     return true;
 }
 
-void SingleInstance::readRequest(QLocalSocket *socket)
+void SingleInstance::acceptWaiting()
 {
-    socket->disconnect(this);
-    socket->deleteLater();
-    if (socket->bytesAvailable() > MaxRequestBytes)
-        return;
-    if (const std::optional<LaunchTokens> tokens = parseRequest(socket->readAll()))
-        Q_EMIT activationRequested(*tokens);
+    for (;;) {
+        // One for the start, the rest for everything else.
+        if (!descriptorsFree(m_listener, SpareDescriptors + 1)) {
+            pauseAccepting();
+            return;
+        }
+        const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            // Out of descriptors or memory all the same (another thread took
+            // them): a moment's pause, the socket kept.
+            if (errno != EAGAIN && errno != EWOULDBLOCK)
+                pauseAccepting();
+            return;
+        }
+        if (!peerIsThisUser(fd)) {
+            ::close(fd);
+            continue;
+        }
+        auto *socket = new QLocalSocket(this);
+        if (!socket->setSocketDescriptor(fd)) {
+            ::close(fd);
+            delete socket;
+            continue;
+        }
+        serve(socket);
+    }
+}
+
+void SingleInstance::pauseAccepting()
+{
+    m_notifier->setEnabled(false);
+    QTimer::singleShot(AcceptPauseMs, m_notifier, [notifier = m_notifier] { notifier->setEnabled(true); });
+}
+
+// The request is complete when the later start hangs up. One that says
+// nothing for long, or too much, is dropped unheard.
+void SingleInstance::serve(QLocalSocket *socket)
+{
+    socket->setReadBufferSize(MaxRequestBytes + 1);
+    const auto drop = [socket] {
+        socket->disconnect();
+        socket->abort();
+        socket->deleteLater();
+    };
+    QTimer::singleShot(RequestTimeoutMs, socket, drop);
+    connect(socket, &QLocalSocket::readyRead, socket, [socket, drop] {
+        if (socket->bytesAvailable() > MaxRequestBytes)
+            drop();
+    });
+    connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
+        socket->disconnect();
+        socket->deleteLater();
+        const QByteArray text = socket->readAll();
+        if (text.size() > MaxRequestBytes)
+            return;
+        if (const std::optional<LaunchTokens> tokens = parseRequest(text))
+            Q_EMIT activationRequested(*tokens);
+    });
 }

@@ -5,8 +5,6 @@
 #include <QObject>
 #include <QString>
 
-class QLocalServer;
-class QWidget;
 
 // What a launcher hands the program it starts, so that the window that comes
 // up ends the launcher's busy cursor and may take the focus: the X startup id
@@ -22,40 +20,52 @@ struct LaunchTokens {
 Q_DECLARE_METATYPE(LaunchTokens)
 
 // One game per player and display. A second start finds the running game
-// through a local socket in a directory that only the player can reach, hands
-// it its launch tokens, asks it to come to the front and ends. Whenever that
-// is in doubt (no private directory, a socket of another user), a start is a
-// game of its own.
+// through a local socket in a folder that only the player can reach
+// (SocketFolder), hands it its launch tokens, asks it to come to the front
+// and ends. A socket of another user is never obeyed; when no socket can be
+// had, the start is a game of its own and says so.
 class SingleInstance : public QObject
 {
     Q_OBJECT
 public:
+    // The socket for this user and display, in SocketFolder's folder.
+    explicit SingleInstance(QObject *parent = nullptr);
     // `name` is the socket's path; empty: every start is a game of its own.
-    explicit SingleInstance(QString name = defaultName(), QObject *parent = nullptr);
+    explicit SingleInstance(QString name, QObject *parent = nullptr);
+    ~SingleInstance() override;
 
     // True when a running game of this user answered; it has been handed the
     // tokens and asked to come to the front.
     bool askRunningGame(const LaunchTokens &tokens = {});
-    // Starts answering later starts. False when the socket cannot be made.
+    // Starts answering later starts. False when the socket cannot be made;
+    // errorString() then says why.
     bool listen();
+    QString errorString() const { return m_error; }
 
-    // Per user and display: in the user's runtime directory /run/user/UID,
-    // or else in a private directory ondamar-UID of the temporary folder,
-    // whatever XDG_RUNTIME_DIR says, so that every start finds the same one.
-    // Empty when neither is private.
-    static QString defaultName();
+    // Per display: "ondamar-" and the display's key.
+    static QString socketName();
     // The display a DISPLAY text names, as "host:number": ":0", ":0.0" and
     // "unix:0" are one desktop. Empty when the text names no display.
     static QString displayKey(const QString &display);
-    // A real directory (not a link) of this user that nobody else may enter.
-    static bool isPrivateDirectory(const QString &path);
+
+    // How long a later start may take to send its request.
+    static constexpr int RequestTimeoutMs = 5000;
+    // A request is a few short lines; anything longer is not one of ours.
+    static constexpr qint64 MaxRequestBytes = 4096;
 
 Q_SIGNALS:
     void activationRequested(const LaunchTokens &tokens);
 
 private:
-    void readRequest(class QLocalSocket *socket);
+    void acceptWaiting();
+    void pauseAccepting();
+    void serve(class QLocalSocket *socket);
 
     QString m_name;
-    QLocalServer *m_server = nullptr;
+    QString m_error;
+    int m_listener = -1;
+    class QSocketNotifier *m_notifier = nullptr;
+    // The socket file this game made, so that it removes no other.
+    quint64 m_device = 0;
+    quint64 m_inode = 0;
 };

@@ -20,5 +20,6 @@ foreach(style IN LISTS _carlito_styles)
 endforeach()
 qt_add_resources(ondamar_app "fonts"
   PREFIX "/fonts"
+  OPTIONS ${ONDAMAR_RCC_OPTIONS}
   BASE "${ONDAMAR_CARLITO_DIR}"
   FILES ${_carlito_files})

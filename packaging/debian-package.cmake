@@ -29,5 +29,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The standard buttons' Spanish texts are Qt's own translation.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-crosextra-carlito, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
-set(CPACK_STRIP_FILES ON)
+# Stripped as Debian strips its programs; every time in the package is
+# SOURCE_DATE_EPOCH (tools/build-deb sets it), which CPack honours.
+set(CPACK_STRIP_FILES OFF)
+set(CPACK_ONDAMAR_STRIP "${CMAKE_STRIP}")
+set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/before-packing.cmake")
 include(CPack)

@@ -2,9 +2,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package as `make package` does (tools/build-deb: its own
 # build tree with Debian's hardening flags, without the program's copy of
-# Carlito), checks its control fields and contents, and runs lintian on it:
-# any error or warning fails, pedantic tags included, and so does any
-# hardening tag.
+# Carlito, the .deb in the output folder named relative to the caller's),
+# checks its control fields and contents, and runs lintian on it: any error
+# or warning fails, pedantic tags included, and so does any hardening tag.
+# Then builds it again in another build folder, under another umask, clock
+# zone and locale, and compares the two byte for byte.
 #   check-package.sh SOURCE_DIR BUILD_DIR APP_ID VERSION
 set -eu
 src=$1
@@ -14,8 +16,11 @@ version=$4
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
-"$src/tools/build-deb" "$src" "$build/deb-tree" "$out"
-deb=$(ls "$out"/ondamar_*.deb)
+# As `make package` calls it: folders relative to where it is called.
+(cd "$out" && "$src/tools/build-deb" "$src" "$build/deb-tree" debs)
+deb=$(ls "$out"/debs/ondamar_*.deb)
+[ "$(basename "$deb")" = "ondamar_${version}_$(dpkg --print-architecture).deb" ] ||
+  { echo "the package is $deb"; exit 1; }
 
 fail=0
 field() { dpkg-deb -f "$deb" "$1"; }
@@ -61,18 +66,37 @@ fi
 cmp -s "$out/root/usr/share/games/ondamar/ondamar-screenshot.png" "$build/deb-tree/docs/ondamar-screenshot.png" ||
   { echo "the packaged screenshot is not the one the build made"; fail=1; }
 
-# Lintian, pedantic: errors and warnings fail, and so does any hardening tag
-# (those are informational).
+# Lintian, pedantic: errors and warnings fail, and so do its informational
+# and pedantic tags (hardening among them) that no override in the package
+# explains.
 lintian --pedantic --display-info --fail-on error,warning --tag-display-limit 0 "$deb" >"$out/lintian.log" 2>&1 || {
   echo "lintian:"
   cat "$out/lintian.log"
   fail=1
 }
-if grep -Eq "^[EWIP]: .*hardening-|^P: " "$out/lintian.log"; then
-  echo "lintian (hardening and pedantic tags):"
-  grep -E "^[EWIP]: .*hardening-|^P: " "$out/lintian.log"
+if grep -Eq "^[IP]: " "$out/lintian.log"; then
+  echo "lintian (informational and pedantic tags):"
+  grep -E "^[IP]: " "$out/lintian.log"
   fail=1
 fi
 
-[ $fail -eq 0 ] && echo "package ok: $(basename "$deb")"
+# The same bytes from another build of this commit: another build folder
+# (deeper), a umask that lets the group write, another clock
+# zone and locale, and no compiler cache. Its tree is kept for the next run.
+again="$build/deb-tree-again/second-build"
+(umask 002 && cd "$out" && env TZ=Pacific/Kiritimati LANG=es_ES.UTF-8 LC_ALL= CCACHE_DISABLE=1 \
+   "$src/tools/build-deb" "$src" "$again" again)
+if ! cmp -s "$deb" "$out"/again/ondamar_*.deb; then
+  echo "two builds of one commit differ:"
+  mkdir "$out/root-again"
+  dpkg-deb -R "$out"/again/ondamar_*.deb "$out/root-again"
+  rm -rf "$out/root" && dpkg-deb -R "$deb" "$out/root"
+  diff -r "$out/root" "$out/root-again" | head -20
+  listing() { dpkg-deb -c "$1" | awk '{print $1, $2, $4, $5, $6}'; }
+  listing "$deb" >"$out/list" && listing "$out"/again/ondamar_*.deb >"$out/list-again"
+  diff "$out/list" "$out/list-again" | head -20
+  fail=1
+fi
+
+[ $fail -eq 0 ] && echo "package ok, reproducible: $(basename "$deb")"
 exit $fail

@@ -3,6 +3,7 @@
 // the window system it asks for, and one running game per player and display.
 #include "app/launchfeedback.h"
 #include "app/singleinstance.h"
+#include "app/socketfolder.h"
 #include "app/spanishbuttons.h"
 #include "app/windowsystem.h"
 #include "ui/aboutbox.h"
@@ -35,7 +36,7 @@ private Q_SLOTS:
     void displayKey_data();
     void displayKey();
     void privateDirectory();
-    void socketNameIgnoresRuntimeDirAndScreen();
+    void socketFolderFollowsRuntimeDirNotScreen();
     void startupRemoveMessage_data();
     void startupRemoveMessage();
     void socketOfACrashedGameIsTakenOver();
@@ -171,32 +172,39 @@ void TestDesktopFit::privateDirectory()
 {
     QTemporaryDir dir;
     QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    QVERIFY(SingleInstance::isPrivateDirectory(dir.path()));
+    QVERIFY(SocketFolder::isPrivateDirectory(dir.path()));
     // Others may look in: not private.
     QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
                                                   | QFile::ReadOther | QFile::ExeOther));
-    QVERIFY(!SingleInstance::isPrivateDirectory(dir.path()));
+    QVERIFY(!SocketFolder::isPrivateDirectory(dir.path()));
     QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     // A link to a private directory could be made by anyone: not private.
     const QString link = dir.filePath(QStringLiteral("link"));
     QVERIFY(QFile::link(dir.path(), link));
-    QVERIFY(!SingleInstance::isPrivateDirectory(link));
-    QVERIFY(!SingleInstance::isPrivateDirectory(dir.filePath(QStringLiteral("missing"))));
+    QVERIFY(!SocketFolder::isPrivateDirectory(link));
+    QVERIFY(!SocketFolder::isPrivateDirectory(dir.filePath(QStringLiteral("missing"))));
 }
 
-void TestDesktopFit::socketNameIgnoresRuntimeDirAndScreen()
+void TestDesktopFit::socketFolderFollowsRuntimeDirNotScreen()
 {
     QTemporaryDir runtime;
-    qputenv("DISPLAY", ":70");
-    qunsetenv("XDG_RUNTIME_DIR");
-    const QString name = SingleInstance::defaultName();
-    QVERIFY(!name.isEmpty());
-    QVERIFY(SingleInstance::isPrivateDirectory(QFileInfo(name).path()));
-    qputenv("DISPLAY", ":70.0");
+    QVERIFY(QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    QCOMPARE(SingleInstance::defaultName(), name);
+    qputenv("DISPLAY", ":70");
+    const QString name = SingleInstance::socketName();
+    QCOMPARE(name, QStringLiteral("ondamar-_70"));
+    QCOMPARE(SocketFolder::find(name).path, runtime.path());
+    qputenv("DISPLAY", ":70.0");
+    QCOMPARE(SingleInstance::socketName(), name);
     qputenv("DISPLAY", ":71");
-    QVERIFY(SingleInstance::defaultName() != name);
+    QVERIFY(SingleInstance::socketName() != name);
+    // A runtime folder that others may enter is passed over.
+    QVERIFY(QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                      | QFile::ReadOther | QFile::ExeOther));
+    const SocketFolder other = SocketFolder::find(name);
+    QVERIFY(other.path != runtime.path());
+    QVERIFY(SocketFolder::isPrivateDirectory(other.path));
+    qunsetenv("XDG_RUNTIME_DIR");
 }
 
 void TestDesktopFit::startupRemoveMessage_data()
