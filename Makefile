@@ -23,7 +23,11 @@ cmake_configure = out=$$(cmake $(1) 2>&1); status=$$?; \
 	if [ $$status -ne 0 ]; then echo "$$out"; exit $$status; fi; \
 	echo "$$out" | grep -A8 -E '^CMake (Warning|Deprecation)' || true
 
-configure_build = $(call cmake_configure,-S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(options))
+# Debug information as line tables only (-g1): a backtrace and a sanitizer's
+# report still name files and lines, and the builds take a fifth to a
+# quarter less processor time than with the full information (-g).
+configure_build = $(call cmake_configure,-S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	"-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" $(options))
 
 all: build
 
@@ -50,7 +54,7 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS)
 
 test-asan: deps
-	@$(call cmake_configure,-S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DONDAMAR_SANITIZE=ON $(options))
+	@$(call cmake_configure,-S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DONDAMAR_SANITIZE=ON $(options))
 	@cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(TEST_JOBS)
 
