@@ -15,7 +15,7 @@ options = $(if $(ONDAMAR_WERROR),-DONDAMAR_WERROR=$(ONDAMAR_WERROR))
 # For a build through ccache: it caches precompiled headers only so.
 export CCACHE_SLOPPINESS ?= pch_defines,time_macros
 
-.PHONY: all deps run-deps package-deps configure build run test build-asan test-asan bench package clean
+.PHONY: all deps run-deps package-deps configure build run test test-asan bench package clean
 
 # CMake's configure step: quiet when all is well, its warnings shown, and its
 # whole output when it fails.
@@ -53,11 +53,9 @@ run: run-deps
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS)
 
-build-asan: deps
+test-asan: deps
 	@$(call cmake_configure,-S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DONDAMAR_SANITIZE=ON $(options))
 	@cmake --build build-asan -j $(JOBS)
-
-test-asan: build-asan
 	cd build-asan && ctest --output-on-failure -j $(TEST_JOBS)
 
 # A Debian package (.deb) in $(BUILD), for `apt-get install ./ondamar_*.deb`,
