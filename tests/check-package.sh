@@ -5,8 +5,8 @@
 # Carlito, the .deb in the output folder named relative to the caller's),
 # checks its control fields and contents, and runs lintian on it: any error
 # or warning fails, pedantic tags included, and so does any hardening tag.
-# Then builds it again in another build folder, under another umask, clock
-# zone and locale, and compares the two byte for byte.
+# Meanwhile builds it again in another build folder, under another umask,
+# clock zone and locale, and compares the two byte for byte.
 #   check-package.sh SOURCE_DIR BUILD_DIR APP_ID VERSION
 set -eu
 src=$1
@@ -14,13 +14,26 @@ build=$2
 id=$3
 version=$4
 out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
+second_build=
+# A failed check waits for the second build before the folder goes.
+trap '[ -z "$second_build" ] || wait "$second_build" || true; rm -rf "$out"' EXIT
 
 # As `make package` calls it: folders relative to where it is called.
 (cd "$out" && "$src/tools/build-deb" "$src" "$build/deb-tree" debs)
 deb=$(ls "$out"/debs/ondamar_*.deb)
+
 [ "$(basename "$deb")" = "ondamar_${version}_$(dpkg --print-architecture).deb" ] ||
   { echo "the package is $deb"; exit 1; }
+
+# The same bytes from another build of this commit: another build folder
+# (deeper), a umask that lets the group write, another clock zone and
+# locale, and no compiler cache. Its tree is kept for the next run. It goes
+# on while the first package is checked, which takes lintian a while on one
+# processor.
+again="$build/deb-tree-again/second-build"
+(umask 002 && cd "$out" && env TZ=Pacific/Kiritimati LANG=es_ES.UTF-8 LC_ALL= CCACHE_DISABLE=1 \
+   "$src/tools/build-deb" "$src" "$again" again) >"$out/again.log" 2>&1 &
+second_build=$!
 
 fail=0
 field() { dpkg-deb -f "$deb" "$1"; }
@@ -80,12 +93,11 @@ if grep -Eq "^[IP]: " "$out/lintian.log"; then
   fail=1
 fi
 
-# The same bytes from another build of this commit: another build folder
-# (deeper), a umask that lets the group write, another clock
-# zone and locale, and no compiler cache. Its tree is kept for the next run.
-again="$build/deb-tree-again/second-build"
-(umask 002 && cd "$out" && env TZ=Pacific/Kiritimati LANG=es_ES.UTF-8 LC_ALL= CCACHE_DISABLE=1 \
-   "$src/tools/build-deb" "$src" "$again" again)
+if ! wait "$second_build"; then
+  echo "the second build failed:"
+  cat "$out/again.log"
+  exit 1
+fi
 if ! cmp -s "$deb" "$out"/again/ondamar_*.deb; then
   echo "two builds of one commit differ:"
   mkdir "$out/root-again"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desktop.h"
 
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPixmap>
@@ -8,6 +9,8 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -181,7 +184,16 @@ QImage Desktop::screenshot() const
 
 bool Desktop::waitUntil(const std::function<bool()> &done, int timeoutMs)
 {
-    return QTest::qWaitFor(done, timeoutMs);
+    // Most checks start a tool or grab the screen: checked back to back (Qt
+    // Test's every 10 ms), they would take the processors from the program
+    // under test and from the tests beside it.
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(int(std::min<qint64>(CheckEveryMs, deadline.remainingTime())));
+    }
+    return true;
 }
 
 void Desktop::minimise(XWindow window) const

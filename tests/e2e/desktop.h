@@ -59,6 +59,8 @@ public:
 
     // Polls `done` until it holds or the time is up; true when it held.
     static bool waitUntil(const std::function<bool()> &done, int timeoutMs);
+    // How often waitUntil checks.
+    static constexpr int CheckEveryMs = 40;
 
     // The task bar's minimise, and whether a window is minimised (iconic).
     void minimise(XWindow window) const;
