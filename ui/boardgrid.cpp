@@ -21,12 +21,13 @@
 
 namespace {
 
-using namespace BoardLayout;
+// The grid's parts, in twips.
+namespace Layout = BoardLayout;
 
 // Twips from the top-left corner of the window's client area, into pixels in the grid.
 QRect local(int left, int top, int width, int height)
 {
-    return Twips::rect(left - Grid.x(), top - Grid.y(), width, height);
+    return Twips::rect(left - Layout::Grid.x(), top - Layout::Grid.y(), width, height);
 }
 
 QRect local(const QRect &twips)
@@ -36,12 +37,14 @@ QRect local(const QRect &twips)
 
 QRect columnHeaderRect(int column)
 {
-    return local(CellLeft + CellPitch * (column - 1), HeaderTop, CellSide, HeaderHeight);
+    return local(Layout::CellLeft + Layout::CellPitch * (column - 1), Layout::HeaderTop, Layout::CellSide,
+                 Layout::HeaderHeight);
 }
 
 QRect rowLabelRect(int row)
 {
-    return local(RowLabelLeft, RowLabelTop + CellPitch * row, RowLabelSide, RowLabelSide);
+    return local(Layout::RowLabelLeft, Layout::RowLabelTop + Layout::CellPitch * row, Layout::RowLabelSide,
+                 Layout::RowLabelSide);
 }
 
 // Lines are filled pixels, not hairlines: on a scaled screen they grow with
@@ -64,7 +67,7 @@ void outline(QPainter &painter, const QRect &r, const QColor &colour)
 // scaled screen gets the same device pixels as from whole outlines.
 void drawLattice(QPainter &painter, const QRect &dirty, const QColor &colour)
 {
-    const QRect whole = local(Grid);
+    const QRect whole = local(Layout::Grid);
     if (!dirty.intersects(whole))
         return;
     const QRect span = dirty.adjusted(-1, -1, 1, 1) & whole;
@@ -72,8 +75,9 @@ void drawLattice(QPainter &painter, const QRect &dirty, const QColor &colour)
     for (int k = -1; k <= CellsPerSide; ++k) {
         // k = -1: the headers' outer edges; then the cells' edges, the last
         // one (k = CellsPerSide) being the right and bottom edges of column 10 and row J.
-        const QPoint edge = k < 0 ? local(RowLabelLeft, HeaderTop, 0, 0).topLeft()
-                                  : local(CellLeft + CellPitch * k, CellTop + CellPitch * k, 0, 0).topLeft();
+        const QPoint edge = k < 0 ? local(Layout::RowLabelLeft, Layout::HeaderTop, 0, 0).topLeft()
+                                  : local(Layout::CellLeft + Layout::CellPitch * k,
+                                          Layout::CellTop + Layout::CellPitch * k, 0, 0).topLeft();
         if (edge.x() >= span.left() && edge.x() <= span.right())
             lines.append(QLine(edge.x(), span.top(), edge.x(), span.bottom()));
         if (edge.y() >= span.top() && edge.y() <= span.bottom())
@@ -125,7 +129,7 @@ BoardGrid::BoardGrid(QWidget *parent) : QWidget(parent), m_model(new BoardModel(
 {
     connect(m_model, &BoardModel::markChanged, this, &BoardGrid::markChanged);
     setObjectName(QStringLiteral("BoardGrid"));
-    setGeometry(Twips::rect(Grid));
+    setGeometry(Twips::rect(Layout::Grid));
     setFont(calibri(12));
     // Black headers and lattice on the sea, whatever the desktop's colours.
     setColour(this, QPalette::WindowText, Qt::black);
@@ -165,7 +169,7 @@ QColor BoardGrid::fillColour(Mark mark)
 
 QRect BoardGrid::cellRect(CellAddress at)
 {
-    return local(cell(at.row, at.column));
+    return local(Layout::cell(at.row, at.column));
 }
 
 std::optional<CellAddress> BoardGrid::cellAt(QPoint pos)
