@@ -14,6 +14,7 @@
 #include "xsession.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -538,8 +539,23 @@ QString EndToEnd::activateByTitleBar(XWindow window) const
     if (frame.top() <= 0)
         return QStringLiteral("window %1 has no title bar").arg(m_desktop.title(window));
     m_desktop.click(QPoint(client.left() + client.width() / 3, client.top() - frame.top() / 2));
-    if (!m_desktop.waitUntilActive(window))
-        return QStringLiteral("a click on the title bar of \"%1\" did not activate it").arg(m_desktop.title(window));
+    // The active windows seen meanwhile tell a click that went nowhere from
+    // a focus taken back.
+    QStringList seen;
+    QElapsedTimer clock;
+    clock.start();
+    const bool active = m_desktop.waitUntil(
+        [&] {
+            const XWindow now = m_desktop.activeWindow();
+            const QString name = now ? QStringLiteral("\"%1\"").arg(m_desktop.title(now)) : QStringLiteral("none");
+            if (seen.isEmpty() || !seen.last().startsWith(name))
+                seen << QStringLiteral("%1 at %2 ms").arg(name).arg(clock.elapsed());
+            return now == window;
+        },
+        5000);
+    if (!active)
+        return QStringLiteral("a click on the title bar of \"%1\" did not activate it (active: %2)")
+            .arg(m_desktop.title(window), seen.join(QStringLiteral(", ")));
     // xfwm4 passes the next click on only once its focus change has settled.
     QTest::qWait(300);
     return {};

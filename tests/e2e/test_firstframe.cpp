@@ -512,8 +512,10 @@ private:
     QProcess m_action;
     Desktop m_desktop;
     bool m_broken = false;
-    // The sampled frame that a failed step judged last.
+    // The sampled frame that a failed step judged last, and what lay
+    // behind the window it judged.
     QImage m_shown;
+    QImage m_before;
     // The splash's own window, once it has come.
     XWindow m_splash = 0;
 };
@@ -530,6 +532,8 @@ void FirstFrame::init()
 {
     if (m_broken)
         QSKIP("an earlier step failed, so the run cannot go on");
+    m_shown = {};
+    m_before = {};
 }
 
 void FirstFrame::cleanup()
@@ -538,6 +542,17 @@ void FirstFrame::cleanup()
         return;
     m_broken = true;
     saveFailureScreen(m_desktop, QStringLiteral("firstframe"));
+    // The sampled frames behind the failure, where one was judged.
+    const QString name = QStringLiteral("firstframe-%1-%2.png").arg(QString::fromLatin1(QTest::currentTestFunction()));
+    const struct {
+        const QImage &image;
+        const char *file, *what;
+    } saved[] = {{m_shown, "frame", "the sampled frame judged last"}, {m_before, "before", "what lay behind it"}};
+    for (const auto &one : saved) {
+        const QString path = QDir::current().filePath(name.arg(QLatin1String(one.file)));
+        if (!one.image.isNull() && one.image.save(path))
+            qInfo("%s: %s", one.what, qPrintable(path));
+    }
 }
 
 void FirstFrame::cleanupTestCase()
@@ -607,6 +622,7 @@ QString FirstFrame::expectOwnBackgrounds(const QStringList &action, const QStrin
     for (const QString &title : titles) {
         Placed placed;
         QString problem = place(title, area, &placed);
+        m_before = before;
         if (problem.isEmpty())
             problem = judgeWindow(sampler, before, sampler.latest(), placed, 0, edge(), &m_shown);
         if (!problem.isEmpty())
@@ -637,6 +653,7 @@ void FirstFrame::splashOpensOnItsOwnBackground()
              qPrintable(QStringLiteral("the splash did not come: ") + describeFrames(sampler)));
     m_splash = sampler.catches().first().turn.window;
     const Placed splash{QStringLiteral("the splash"), m_splash, QRect(QPoint(), sampler.area().size()), QRect()};
+    m_before = before;
     CHECK(judgeWindow(sampler, before, sampler.latest(), splash, 0, edge(), &m_shown));
 }
 
@@ -684,6 +701,7 @@ void FirstFrame::splashHandsOverWithoutAFlash()
     QVERIFY2(!before.isNull(), "no frame shows the splash's last picture");
     const QList<Frame> handOver = sampler.frames().mid(next);
     const QImage after = sampler.latest();
+    m_before = before;
     CHECK(judgeWindow(sampler, before, after, country, next, edge(), &m_shown));
     const QRect inner = country.client.adjusted(edge(), edge(), -edge(), -edge());
     const int all = inner.width() * inner.height();
