@@ -342,6 +342,8 @@ struct Placed {
     XWindow id = 0;
     QRect client;
     QRect titleBar;
+    // The whole window, its frame included.
+    QRect outline;
     // It may stay under another window until it has painted (the country
     // window under a splash that a window manager keeps above).
     bool mayStayHidden = false;
@@ -399,9 +401,11 @@ QString describeFrames(const Sampler &sampler)
 // lay behind it: pixels as before, unlike its face and unlike its own
 // background (which may by chance be the colour of what lay behind). A
 // window may be put in place a few pixels off once framed: its edges are
-// left out.
+// left out. A window of `going` (on the screen before, gone after) may stay
+// above it for a few frames: where it still shows its title bar, its
+// outline hides the judged window, as it should.
 QString judgeWindow(const Sampler &sampler, const QImage &before, const QImage &after, const Placed &window,
-                    qsizetype from, int edge, QImage *shown)
+                    qsizetype from, int edge, QImage *shown, const QList<Placed> &going = {})
 {
     const QRect inner = window.client.adjusted(edge, edge, -edge, -edge);
     const int all = inner.width() * inner.height();
@@ -457,7 +461,14 @@ QString judgeWindow(const Sampler &sampler, const QImage &before, const QImage &
     for (const Frame &frame : sampler.frames().mid(first)) {
         if (!framed(frame.image, before, window))
             continue;
+        QList<QRect> hiding;
+        for (const Placed &other : going) {
+            if (!framed(frame.image, before, other))
+                hiding << other.outline;
+        }
         const int behind = pixelsWhere(inner, [&](int x, int y) {
+            if (std::any_of(hiding.cbegin(), hiding.cend(), [&](const QRect &r) { return r.contains(x, y); }))
+                return false;
             const QRgb p = frame.image.pixel(x, y);
             return p == before.pixel(x, y) && p != after.pixel(x, y) && (!own || p != *own);
         });
@@ -504,6 +515,8 @@ private:
     QString finishAction();
     // The window with `title`, placed in `area`'s coordinates.
     QString place(const QString &title, const QRect &area, Placed *placed) const;
+    // False when the window has no title bar.
+    bool place(XWindow window, const QString &title, const QRect &area, Placed *placed) const;
     // Opens windows with `action` and judges every sampled frame.
     QString expectOwnBackgrounds(const QStringList &action, const QStringList &titles);
 
@@ -589,15 +602,23 @@ QString FirstFrame::place(const QString &title, const QRect &area, Placed *place
     const auto window = m_desktop.waitFor(title, 5000);
     if (!window)
         return QStringLiteral("no window \"%1\"").arg(title);
-    const QRect client = m_desktop.clientRect(*window);
-    const QMargins frame = m_desktop.frameExtents(*window);
-    if (frame.top() <= 0)
+    if (!place(*window, title, area, placed))
         return QStringLiteral("\"%1\" has no title bar").arg(title);
+    return {};
+}
+
+bool FirstFrame::place(XWindow window, const QString &title, const QRect &area, Placed *placed) const
+{
+    const QRect client = m_desktop.clientRect(window);
+    const QMargins frame = m_desktop.frameExtents(window);
+    if (frame.top() <= 0)
+        return false;
     // The middle half of the title bar, clear of its corners and buttons.
     const QRect titleBar(client.left() + client.width() / 4, client.top() - frame.top(), client.width() / 2, frame.top());
-    *placed = {title, *window, client.translated(-area.topLeft()) & QRect(QPoint(), area.size()),
-               titleBar.translated(-area.topLeft()) & QRect(QPoint(), area.size())};
-    return {};
+    const QRect onArea(QPoint(), area.size());
+    *placed = {title, window, client.translated(-area.topLeft()) & onArea,
+               titleBar.translated(-area.topLeft()) & onArea, client.marginsAdded(frame).translated(-area.topLeft()) & onArea};
+    return true;
 }
 
 QString FirstFrame::expectOwnBackgrounds(const QStringList &action, const QStringList &titles)
@@ -607,6 +628,11 @@ QString FirstFrame::expectOwnBackgrounds(const QStringList &action, const QStrin
     sampler.stopAtEachTurn(m_program.processId());
     sampler.sample();
     const QImage before = sampler.latest();
+    QList<Placed> shownBefore;
+    for (const XWindow window : m_desktop.windows()) {
+        if (Placed placed; place(window, m_desktop.title(window), area, &placed))
+            shownBefore << placed;
+    }
     startAction(action);
     // Until every window has been taken in (on a loaded machine the window
     // manager may take a while over the next one), and the picture has then
@@ -617,6 +643,13 @@ QString FirstFrame::expectOwnBackgrounds(const QStringList &action, const QStrin
         return problem;
     if (!settled)
         return QStringLiteral("nothing changed on the screen, or it did not hold still: ") + describeFrames(sampler);
+    // The windows that went with the action (the country window for the boards).
+    QList<Placed> going;
+    const QList<XWindow> shownAfter = m_desktop.windows();
+    for (const Placed &placed : std::as_const(shownBefore)) {
+        if (!shownAfter.contains(placed.id))
+            going << placed;
+    }
     // Every window judged, each with its own words.
     QStringList problems;
     for (const QString &title : titles) {
@@ -624,7 +657,7 @@ QString FirstFrame::expectOwnBackgrounds(const QStringList &action, const QStrin
         QString problem = place(title, area, &placed);
         m_before = before;
         if (problem.isEmpty())
-            problem = judgeWindow(sampler, before, sampler.latest(), placed, 0, edge(), &m_shown);
+            problem = judgeWindow(sampler, before, sampler.latest(), placed, 0, edge(), &m_shown, going);
         if (!problem.isEmpty())
             problems << problem;
     }
@@ -652,7 +685,7 @@ void FirstFrame::splashOpensOnItsOwnBackground()
     QVERIFY2(sampler.sampleUntil(painted, 0, 20000),
              qPrintable(QStringLiteral("the splash did not come: ") + describeFrames(sampler)));
     m_splash = sampler.catches().first().turn.window;
-    const Placed splash{QStringLiteral("the splash"), m_splash, QRect(QPoint(), sampler.area().size()), QRect()};
+    const Placed splash{QStringLiteral("the splash"), m_splash, QRect(QPoint(), sampler.area().size()), QRect(), QRect()};
     m_before = before;
     CHECK(judgeWindow(sampler, before, sampler.latest(), splash, 0, edge(), &m_shown));
 }
