@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -22,7 +23,20 @@
 #include <algorithm>
 #include <cstdlib>
 
+// Off unless asked for: QT_LOGGING_RULES="ondamar.activation.debug=true".
+Q_LOGGING_CATEGORY(lcActivation, "ondamar.activation", QtWarningMsg)
+
 namespace {
+
+// A window as the log names it.
+QString nameOf(const QObject *window)
+{
+    if (!window)
+        return QStringLiteral("(none)");
+    if (window->isWidgetType() && !static_cast<const QWidget *>(window)->windowTitle().isEmpty())
+        return static_cast<const QWidget *>(window)->windowTitle();
+    return window->objectName().isEmpty() ? QString::fromLatin1(window->metaObject()->className()) : window->objectName();
+}
 
 class TimerClock : public Activation::Clock
 {
@@ -59,8 +73,16 @@ public:
             QCoreApplication::instance()->removeNativeEventFilter(this);
     }
 
-    void raise(QWidget *window) override { window->raise(); }
-    void activate(QWidget *window) override { window->activateWindow(); }
+    void raise(QWidget *window) override
+    {
+        qCDebug(lcActivation) << "raise" << nameOf(window);
+        window->raise();
+    }
+    void activate(QWidget *window) override
+    {
+        qCDebug(lcActivation) << "activate" << nameOf(window);
+        window->activateWindow();
+    }
 
     bool hasKeyboard(QWidget *window) const override
     {
@@ -75,14 +97,28 @@ public:
 
     bool reportsFocus() const override { return m_x11 != nullptr; }
 
-    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
     {
-        if (type != "xcb_generic_event_t")
+        if (eventType != "xcb_generic_event_t")
             return false;
         const auto *event = static_cast<const xcb_generic_event_t *>(message);
-        if ((event->response_type & ~0x80) != XCB_FOCUS_IN)
+        const int type = event->response_type & ~0x80;
+        if (type == XCB_CLIENT_MESSAGE && lcActivation().isDebugEnabled()) {
+            const auto *client = reinterpret_cast<const xcb_client_message_event_t *>(event);
+            qCDebug(lcActivation) << "client message to" << nameOf(windowWithId(client->window)) << atomName(client->type)
+                                  << atomName(client->data.data32[0]) << "time" << client->data.data32[1];
+        }
+        if (type == XCB_BUTTON_PRESS && lcActivation().isDebugEnabled()) {
+            const auto *press = reinterpret_cast<const xcb_button_press_event_t *>(event);
+            qCDebug(lcActivation) << "button press on" << nameOf(windowWithId(press->event)) << "time" << press->time;
+        }
+        if (type != XCB_FOCUS_IN && type != XCB_FOCUS_OUT)
             return false;
         const auto *focusIn = reinterpret_cast<const xcb_focus_in_event_t *>(event);
+        qCDebug(lcActivation) << (type == XCB_FOCUS_IN ? "FocusIn" : "FocusOut") << nameOf(windowWithId(focusIn->event))
+                              << "mode" << focusIn->mode << "detail" << focusIn->detail;
+        if (type != XCB_FOCUS_IN)
+            return false;
         // Not the focus that a pointer grab or the pointer's place lends for a while.
         if (focusIn->mode == XCB_NOTIFY_MODE_GRAB || focusIn->mode == XCB_NOTIFY_MODE_UNGRAB
             || focusIn->detail > XCB_NOTIFY_DETAIL_NONLINEAR_VIRTUAL)
@@ -97,6 +133,23 @@ public:
     }
 
 private:
+    QByteArray atomName(xcb_atom_t atom) const
+    {
+        xcb_connection_t *connection = m_x11->connection();
+        xcb_get_atom_name_reply_t *reply = xcb_get_atom_name_reply(connection, xcb_get_atom_name(connection, atom), nullptr);
+        const QByteArray name = reply ? QByteArray(xcb_get_atom_name_name(reply), xcb_get_atom_name_name_length(reply))
+                                      : QByteArray::number(atom);
+        free(reply);
+        return name;
+    }
+    static QWidget *windowWithId(xcb_window_t id)
+    {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->internalWinId() == WId(id))
+                return window;
+        }
+        return nullptr;
+    }
     // Qt's xcb connection, when the windows are on an X server.
     static QNativeInterface::QX11Application *x11()
     {
@@ -151,6 +204,14 @@ int standing(const QWidget *window)
     return 2;
 }
 
+// The window's state restored from minimised, and not active: Qt would ask
+// the window manager to activate a window whose state keeps WindowActive
+// (left there by an earlier activation), behind the service's back.
+Qt::WindowStates withoutMinimised(const QWidget *window)
+{
+    return window->windowState() & ~(Qt::WindowMinimized | Qt::WindowActive);
+}
+
 bool takesFocus(const QWidget *window)
 {
     return !window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus);
@@ -179,6 +240,7 @@ public:
         : QObject(lent), m_service(service), m_owner(owner)
     {
         setObjectName(QStringLiteral("focusLoan"));
+        qCDebug(lcActivation) << "loan of" << nameOf(lent) << "for" << nameOf(owner) << "begins, at most" << waitMs << "ms";
         m_service.m_clock.callAfter(waitMs, this, [this] { expire(); });
     }
 
@@ -206,6 +268,7 @@ private:
             return;
         }
         m_asked = true;
+        qCDebug(lcActivation) << "loan of" << nameOf(parent()) << "asks for" << nameOf(m_owner);
         m_service.m_system.activate(m_owner);
         if (!m_retrying) {
             m_retrying = true;
@@ -233,7 +296,9 @@ private:
     {
         if (m_ended)
             return;
-        if (m_owner && keyboardLeftToTheLoan())
+        const bool askAgain = m_owner && keyboardLeftToTheLoan();
+        qCDebug(lcActivation) << "loan of" << nameOf(parent()) << "expires;" << (askAgain ? "asks once more" : "asks nothing");
+        if (askAgain)
             m_service.m_system.activate(m_owner);
         end();
     }
@@ -252,6 +317,7 @@ private:
 
     void end()
     {
+        qCDebug(lcActivation) << "loan of" << nameOf(parent()) << "ends";
         m_ended = true;
         deleteLater();
     }
@@ -293,7 +359,7 @@ void Activation::showInFront(QWidget *window)
 {
     // Out of the task bar too: a minimised window is restored before it comes to the front.
     const bool focusable = takesFocus(window);
-    window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | (focusable ? Qt::WindowActive : Qt::WindowNoState));
+    window->setWindowState(withoutMinimised(window) | (focusable ? Qt::WindowActive : Qt::WindowNoState));
     window->show();
     m_system.raise(window);
     if (focusable)
@@ -425,7 +491,7 @@ QWidget *Activation::bringWindowsToFront(QWidget *main)
         if (!window->isVisible() || window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip)
             continue;
         if (window->isMinimized())
-            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+            window->setWindowState(withoutMinimised(window));
         if (!main)
             main = window;
     }
@@ -443,6 +509,7 @@ bool Activation::eventFilter(QObject *watched, QEvent *event)
     case QEvent::WindowActivate:
         if (watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow()) {
             auto *window = static_cast<QWidget *>(watched);
+            qCDebug(lcActivation) << "Qt activates" << nameOf(window) << (boxBlocking(window) ? "(blocked by a box)" : "");
             if (!m_system.reportsFocus())
                 windowFocused(window);
             if (boxBlocking(window))
@@ -463,6 +530,7 @@ bool Activation::eventFilter(QObject *watched, QEvent *event)
         // Judged as the press reaches the window, before Qt finds the
         // widget disabled.
         if (watched->isWindowType()) {
+            qCDebug(lcActivation) << "press on" << nameOf(widgetOf(static_cast<QWindow *>(watched)));
             if (QWidget *window = widgetOf(static_cast<QWindow *>(watched)); window && !window->isEnabled())
                 putBackInStandingOrder();
         }
@@ -480,6 +548,12 @@ void Activation::restoreBlockingBox(QWidget *blocked)
     if (!blocked)
         return;
     if (QWidget *box = boxBlocking(blocked)) {
+        // Qt's early word may name the blocked window while the box has the keyboard already.
+        if (m_system.reportsFocus() && m_system.hasKeyboard(box)) {
+            qCDebug(lcActivation) << "the box" << nameOf(box) << "has the keyboard already";
+            return;
+        }
+        qCDebug(lcActivation) << "the box" << nameOf(box) << "comes back over" << nameOf(blocked);
         m_system.raise(box);
         m_system.activate(box);
     }
@@ -493,9 +567,10 @@ void Activation::restoreMinimisedBox(QWidget *box)
 {
     if (!box || !box->isMinimized())
         return;
+    qCDebug(lcActivation) << "the minimised box" << nameOf(box) << "comes back";
     if (QWidget *owner = box->parentWidget() ? box->parentWidget()->window() : nullptr; owner && owner->isMinimized())
-        owner->setWindowState(owner->windowState() & ~Qt::WindowMinimized);
-    box->setWindowState(box->windowState() & ~Qt::WindowMinimized);
+        owner->setWindowState(withoutMinimised(owner));
+    box->setWindowState(withoutMinimised(box));
     m_system.raise(box);
     m_system.activate(box);
 }
@@ -505,6 +580,7 @@ void Activation::restoreMinimisedBox(QWidget *box)
 // and the active one stays active.
 void Activation::putBackInStandingOrder()
 {
+    qCDebug(lcActivation) << "a press on a disabled window: the standing order again";
     QMetaObject::invokeMethod(
         this, [this, active = QPointer<QWidget>(QApplication::activeWindow())] { raiseInStandingOrder(active); },
         Qt::QueuedConnection);

@@ -7,6 +7,7 @@
 #include "xsession.h"
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTest>
@@ -36,14 +37,21 @@ inline XSession::WindowManager e2eWindowManager()
     return qgetenv("ONDAMAR_E2E_WM") == "xfwm4" ? XSession::WindowManager::Xfwm4 : XSession::WindowManager::Openbox;
 }
 
+// The activation service's trace, on in every run: on a failure it is
+// saved beside the screen, and its lines are no report of the program's.
+inline const QString ActivationTraceRules = QStringLiteral("ondamar.activation.debug=true");
+inline const QString ActivationTracePrefix = QStringLiteral("ondamar.activation: ");
+
 // Starts the program on the session's display with `environment` (the xcb
-// platform added), ended with the test if the test dies; the desktop then
-// watches its windows. Empty, or what went wrong.
+// platform and the trace added), ended with the test if the test dies; the
+// desktop then watches its windows. Empty, or what went wrong.
 inline QString startProgram(QProcess &program, QProcessEnvironment environment, Desktop &desktop)
 {
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"), ActivationTraceRules);
     program.setProcessEnvironment(environment);
     program.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    program.setProperty("stderrSoFar", QByteArray());
     program.start();
     if (!program.waitForStarted(10000))
         return QStringLiteral("cannot start %1: %2").arg(program.program(), program.errorString());
@@ -51,24 +59,54 @@ inline QString startProgram(QProcess &program, QProcessEnvironment environment, 
     return {};
 }
 
-// After a failed step: the screen as it was, saved as PREFIX-STEP.png.
-inline void saveFailureScreen(const Desktop &desktop, const QString &prefix)
+// Everything the program has written to standard error so far.
+inline QByteArray stderrSoFar(QProcess &program)
 {
+    const QByteArray all = program.property("stderrSoFar").toByteArray() + program.readAllStandardError();
+    program.setProperty("stderrSoFar", all);
+    return all;
+}
+
+// The lines of `output` that are the trace's (`trace`), or all the others.
+inline QString linesOf(const QByteArray &output, bool trace)
+{
+    QStringList kept;
+    for (const QString &line : QString::fromLocal8Bit(output).split(u'\n', Qt::SkipEmptyParts)) {
+        if (line.startsWith(ActivationTracePrefix) == trace)
+            kept << line;
+    }
+    return kept.join(u'\n');
+}
+
+// After a failed step: the screen as it was, saved as PREFIX-STEP.png, and
+// the program's activation trace so far as PREFIX-STEP-activation.log. The
+// prefix is the CTest run's name where it gives one (ONDAMAR_E2E_RUN): runs
+// of one test program side by side keep their files apart.
+inline void saveFailureScreen(const Desktop &desktop, QString prefix, QProcess *program = nullptr)
+{
+    prefix = qEnvironmentVariable("ONDAMAR_E2E_RUN", prefix);
     const QString path =
         QDir::current().filePath(QStringLiteral("%1-%2.png").arg(prefix, QTest::currentTestFunction()));
     if (desktop.screenshot().save(path))
         qInfo("the screen at the failure: %s", qPrintable(path));
+    if (!program)
+        return;
+    QFile trace(QDir::current().filePath(QStringLiteral("%1-%2-activation.log").arg(prefix, QTest::currentTestFunction())));
+    if (trace.open(QIODevice::WriteOnly) && trace.write(linesOf(stderrSoFar(*program), true).toLocal8Bit() + '\n') > 0)
+        qInfo("the program's activation trace: %s", qPrintable(trace.fileName()));
 }
 
-// The program reports nothing in normal use: any line it wrote is a fault.
-// Ends the program first if it still runs.
+// The program reports nothing in normal use: any line it wrote, but the
+// trace's, is a fault. Ends the program first if it still runs.
 inline QString stderrOfEndedProgram(QProcess &program)
 {
     if (program.state() != QProcess::NotRunning) {
         program.kill();
         program.waitForFinished(5000);
     }
-    return QString::fromLocal8Bit(program.readAllStandardError()).trimmed();
+    const QByteArray output = stderrSoFar(program);
+    program.setProperty("stderrSoFar", QByteArray());
+    return linesOf(output, false).trimmed();
 }
 
 // main() of an end-to-end test: `Test` is built with the program's path and

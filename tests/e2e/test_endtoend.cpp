@@ -219,7 +219,7 @@ void EndToEnd::cleanup()
     if (!QTest::currentTestFailed())
         return;
     m_broken = true;
-    saveFailureScreen(m_desktop, QStringLiteral("e2e"));
+    saveFailureScreen(m_desktop, QStringLiteral("e2e"), &m_program);
 }
 
 // ---- checks ------------------------------------------------------------------------------------
@@ -1069,9 +1069,16 @@ QString EndToEnd::expectNoMinimise(XWindow box, const QString &name) const
     // window asks for: there a minimised box comes straight back.
     if (e2eWindowManager() != XSession::WindowManager::Openbox)
         return QStringLiteral("%1 can be minimised (%2)").arg(name, actions.join(u' '));
+    // Back where it was, too: openbox animates a restore by moving the frame
+    // from the task bar, and a click meant for the box before it has arrived
+    // lands on the desktop.
+    const QRect place = m_desktop.clientRect(box);
     m_desktop.minimise(box);
-    if (!Desktop::waitUntil([&] { return !m_desktop.isMinimised(box) && m_desktop.activeWindow() == box; },
-                            LookTimeoutMs))
+    if (!Desktop::waitUntil(
+            [&] {
+                return !m_desktop.isMinimised(box) && m_desktop.activeWindow() == box && m_desktop.clientRect(box) == place;
+            },
+            LookTimeoutMs))
         return QStringLiteral("%1 stays minimised").arg(name);
     return {};
 }

@@ -554,7 +554,7 @@ void FirstFrame::cleanup()
     if (!QTest::currentTestFailed())
         return;
     m_broken = true;
-    saveFailureScreen(m_desktop, QStringLiteral("firstframe"));
+    saveFailureScreen(m_desktop, QStringLiteral("firstframe"), &m_program);
     // The sampled frames behind the failure, where one was judged.
     const QString name = QStringLiteral("firstframe-%1-%2.png").arg(QString::fromLatin1(QTest::currentTestFunction()));
     const struct {

@@ -146,7 +146,7 @@ void Resume::init()
 void Resume::cleanup()
 {
     if (QTest::currentTestFailed())
-        saveFailureScreen(m_desktop, QStringLiteral("resume"));
+        saveFailureScreen(m_desktop, QStringLiteral("resume"), &m_program);
     m_stderr += stderrOfEndedProgram(m_program);
 }
 
@@ -162,7 +162,7 @@ QString Resume::kill()
     ::kill(pid_t(m_program.processId()), SIGKILL);
     if (!m_program.waitForFinished(10000))
         return QStringLiteral("the program outlived SIGKILL");
-    m_stderr += QString::fromLocal8Bit(m_program.readAllStandardError()).trimmed();
+    m_stderr += stderrOfEndedProgram(m_program);
     return {};
 }
 

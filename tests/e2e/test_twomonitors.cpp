@@ -96,7 +96,7 @@ void TwoMonitors::cleanup()
     if (!QTest::currentTestFailed())
         return;
     m_broken = true;
-    saveFailureScreen(m_desktop, QStringLiteral("twomonitors"));
+    saveFailureScreen(m_desktop, QStringLiteral("twomonitors"), &m_program);
 }
 
 QRect TwoMonitors::frameOf(XWindow window) const

@@ -316,6 +316,21 @@ bool XSession::runTool(const QByteArrayList &command, QString *error)
     return false;
 }
 
+// openbox's stock configuration, without its animation of a window going to
+// and coming back from the task bar: a click a step makes while the frame is
+// on its way would land on the desktop. Players see it; the steps do not wait for it.
+QString XSession::openboxConfig() const
+{
+    QFile stock(QStringLiteral("/etc/xdg/openbox/rc.xml"));
+    QByteArray config = stock.open(QIODevice::ReadOnly) ? stock.readAll() : QByteArray();
+    config.replace("<animateIconify>yes</animateIconify>", "<animateIconify>no</animateIconify>");
+    const QString path = m_dir.filePath(QStringLiteral("openbox-rc.xml"));
+    QFile file(path);
+    if (config.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(config) != config.size())
+        return QStringLiteral("/etc/xdg/openbox/rc.xml");
+    return path;
+}
+
 bool XSession::startWindowManager(QString *error)
 {
     // xfwm4 reads its settings over D-Bus, so it gets a session bus of its own.
@@ -323,7 +338,8 @@ bool XSession::startWindowManager(QString *error)
     const QByteArray name = xfwm4 ? "xfwm4" : "openbox";
     m_windowManager = xfwm4 ? spawn({"dbus-run-session", "--", "xfwm4", "--compositor=off", "--sm-client-disable"},
                                     QStringLiteral("windowmanager.log"))
-                            : spawn({"openbox", "--sm-disable"}, QStringLiteral("windowmanager.log"));
+                            : spawn({"openbox", "--sm-disable", "--config-file", QFile::encodeName(openboxConfig())},
+                                    QStringLiteral("windowmanager.log"));
     if (m_windowManager < 0) {
         m_windowManager = 0;
         *error = QStringLiteral("cannot fork: %1").arg(qt_error_string(errno));

@@ -42,6 +42,7 @@ public:
     // Starts the window manager and waits until it manages the screen (needs a Qt
     // application object, for the tool that asks).
     bool startWindowManager(QString *error);
+    QString openboxConfig() const;
 
     QString display() const { return m_display; }
     // Holds the servers' logs and the private XDG directories of the run.
