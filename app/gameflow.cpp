@@ -263,17 +263,31 @@ void GameFlow::takeUp(const GameKeeper::Offer &offer)
     m_keeper->keep(m_game);
 }
 
-// Files that could not be taken up, each named with its reason.
+// Files that could not be taken up, each named with its reason; the games
+// of a newer version, which stay where they are for it, told once.
 void GameFlow::tellRefusedFiles(QWidget *over)
 {
     QStringList texts;
+    QStringList newer;
     for (const GameKeeper::Refused &refused : std::as_const(m_refused)) {
+        if (refused.refusal == KeptGame::Refusal::NewerVersion) {
+            newer << QStringLiteral("«%1/%2»").arg(m_keeper->directory(), refused.fileName);
+            continue;
+        }
         QString text = QStringLiteral("No se ha podido retomar la última partida: %1.").arg(KeptGame::reasonText(refused.refusal));
         if (!refused.movedTo.isEmpty())
             text += QStringLiteral(" El archivo se ha apartado como «%1».").arg(refused.movedTo);
         texts << text;
     }
     m_refused.clear();
+    if (newer.size() == 1)
+        texts << QStringLiteral("Hay una partida sin terminar guardada por una versión más nueva de Ondamar (%1). Esta "
+                                "versión no puede seguirla, y la deja como está para esa versión.")
+                     .arg(newer.first());
+    else if (newer.size() > 1)
+        texts << QStringLiteral("Hay partidas sin terminar guardadas por una versión más nueva de Ondamar (%1). Esta "
+                                "versión no puede seguirlas, y las deja como están para esa versión.")
+                     .arg(newer.join(QStringLiteral(", ")));
     if (!texts.isEmpty())
         openMessage(over, QMessageBox::Warning, texts.join(QStringLiteral("\n\n")));
 }

@@ -4,9 +4,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <pwd.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -19,11 +23,28 @@ QString lockName(const QString &fileName)
 
 } // namespace
 
+// The player's home: $HOME, else the account's own from the password
+// database (a start from a service or `env -i` may leave HOME unset, and Qt
+// would then take "/").
+QString GameKeeper::homeDirectory()
+{
+    const QString home = qEnvironmentVariable("HOME");
+    if (QDir::isAbsolutePath(home))
+        return home;
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size_t(size > 0 ? size : 16384));
+    passwd entry{};
+    passwd *found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
+        return QFile::decodeName(found->pw_dir);
+    return home;
+}
+
 QString GameKeeper::defaultDirectory()
 {
     QString base = qEnvironmentVariable("XDG_STATE_HOME");
     if (!QDir::isAbsolutePath(base))
-        base = QDir::homePath() + QStringLiteral("/.local/state");
+        base = homeDirectory() + QStringLiteral("/.local/state");
     return QDir::cleanPath(base + QStringLiteral("/ondamar"));
 }
 
@@ -92,6 +113,7 @@ QList<GameKeeper::Offer> GameKeeper::unfinishedGames(QList<Refused> *refused)
     QList<Offer> offers;
     if (!m_folder.isOpen())
         return offers; // the first write says why
+    m_folder.removeLeftovers();
     static const QRegularExpression keptName(QStringLiteral("^partida(-[0-9]+)?\\.json$"));
     QStringList names = m_folder.names().filter(keptName);
     // The newest first: the one the player most likely wants back.
@@ -101,9 +123,12 @@ QList<GameKeeper::Offer> GameKeeper::unfinishedGames(QList<Refused> *refused)
     for (const QString &name : std::as_const(names)) {
         if (m_own && m_own->fileName == name)
             continue;
-        const int lockFd = m_folder.lock(lockName(name));
-        if (lockFd < 0)
-            continue; // a live run's game
+        // Only a live run's lock hides its game. A lock that cannot be had for
+        // another reason (a folder that cannot be written) hides nothing: the
+        // game is offered all the same, and its first write says what is wrong.
+        const KeptFolder::Lock lock = m_folder.lock(lockName(name));
+        if (lock.heldElsewhere())
+            continue;
         QByteArray bytes;
         GameState state;
         KeptGame::Refusal refusal = m_folder.read(name, bytes);
@@ -111,15 +136,17 @@ QList<GameKeeper::Offer> GameKeeper::unfinishedGames(QList<Refused> *refused)
             refusal = KeptGame::read(bytes, state);
         if (refusal == KeptGame::Refusal::None) {
             offers.append({name, state});
-            m_offered.append({name, lockFd});
+            m_offered.append({name, lock.fd});
             continue;
         }
         QString error;
         if (refusal == KeptGame::Refusal::Ended)
             m_folder.remove(name, &error); // ended by the player: nothing to say
+        else if (refusal == KeptGame::Refusal::NewerVersion && refused)
+            refused->append({name, refusal, {}}); // the newer version's: left where it is
         else if (m_folder.exists(name) && refused)
             refused->append({name, refusal, m_folder.moveAside(name)});
-        KeptFolder::unlock(lockFd);
+        KeptFolder::unlock(lock.fd);
     }
     return offers;
 }
@@ -146,30 +173,38 @@ void GameKeeper::takeUp(const QString &fileName)
     letGo(m_declined);
 }
 
-bool GameKeeper::takeFreeFile()
+QString GameKeeper::takeFreeFile()
 {
     // A declined game gives its file to the new one.
     if (!m_declined.isEmpty()) {
         m_own = m_declined.takeFirst();
-        return true;
+        return {};
     }
+    QString firstError;
     for (int n = 1; n <= FileCount; ++n) {
         const QString name = fileName(n);
         const bool ours = std::any_of(m_offered.cbegin(), m_offered.cend(),
                                       [&name](const Held &held) { return held.fileName == name; });
         if (ours)
             continue;
-        const int lockFd = m_folder.lock(lockName(name));
-        if (lockFd < 0)
-            continue;
-        if (m_folder.exists(name)) {
-            KeptFolder::unlock(lockFd); // a game left by another run: for the next start to offer
+        const KeptFolder::Lock lock = m_folder.lock(lockName(name));
+        if (lock.fd < 0) {
+            if (!lock.heldElsewhere() && firstError.isEmpty())
+                firstError = QStringLiteral("no se puede crear «%1/%2»: %3")
+                                 .arg(m_folder.path(), lockName(name), spanishSystemError(lock.error));
             continue;
         }
-        m_own = Held{name, lockFd};
-        return true;
+        // A file there is a game left by another run (for the next start to
+        // offer), or one this version cannot read: neither is written over.
+        if (m_folder.exists(name)) {
+            KeptFolder::unlock(lock.fd);
+            continue;
+        }
+        m_own = Held{name, lock.fd};
+        return {};
     }
-    return false;
+    return !firstError.isEmpty() ? firstError
+                                 : QStringLiteral("hay demasiadas partidas abiertas a la vez en «%1»").arg(m_folder.path());
 }
 
 void GameKeeper::keep(Game &game)
@@ -182,9 +217,11 @@ void GameKeeper::keep(Game &game)
         tellFailure(m_folder.error());
         return;
     }
-    if (!m_own && !takeFreeFile()) {
-        tellFailure(QStringLiteral("hay demasiadas partidas abiertas a la vez en «%1»").arg(m_folder.path()));
-        return;
+    if (!m_own) {
+        if (const QString why = takeFreeFile(); !why.isEmpty()) {
+            tellFailure(why);
+            return;
+        }
     }
     // The games the player declined give way to this one (their locks held
     // until they are gone).

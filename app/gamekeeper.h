@@ -38,6 +38,7 @@ public:
     // More runs at once than anybody has displays.
     static constexpr int FileCount = 32;
     static QString defaultDirectory();
+    static QString homeDirectory();
     // The file of the `n`th run at once, from 1: "partida.json", "partida-2.json" …
     static QString fileName(int n);
 
@@ -53,16 +54,18 @@ public:
         QString fileName;
         GameState state;
     };
-    // A file that could not be taken up, moved aside.
+    // A file that could not be taken up: moved aside, or left where it is
+    // when a newer version wrote it (that version takes it up).
     struct Refused {
         QString fileName;
         KeptGame::Refusal refusal = KeptGame::Refusal::None;
-        // Where it went, empty when it could not be moved.
+        // Where it went, empty when it could not be moved or was left.
         QString movedTo;
     };
     // Every unfinished game that no live run holds, the newest first; this
     // run holds them until it takes one up. Files that cannot be taken up
-    // are moved aside and listed in `refused`. Once a run, at the start.
+    // are moved aside (but a newer version's) and listed in `refused`; what
+    // cut writes left behind goes. Once a run, at the start.
     QList<Offer> unfinishedGames(QList<Refused> *refused = nullptr);
     // The player does not want this one now: it stays kept until this run
     // starts a game of its own, which replaces it.
@@ -99,7 +102,8 @@ private:
     void post(std::function<void()> job);
     void waitForWrites();
     void tellFailure(const QString &reason);
-    bool takeFreeFile();
+    // Takes a file of this run's own; empty, or why none could be had.
+    QString takeFreeFile();
     void letGo(QList<Held> &held);
 
     KeptFolder m_folder;

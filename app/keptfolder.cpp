@@ -88,6 +88,9 @@ KeptFolder::KeptFolder(const QString &path) : m_path(path)
         m_error = QStringLiteral("la carpeta «%1» es de otro usuario").arg(path);
     else if (status.st_mode & (S_IWGRP | S_IWOTH))
         m_error = QStringLiteral("otros usuarios pueden escribir en la carpeta «%1»").arg(path);
+    else if ((status.st_mode & 077) && ::fchmod(fd, 0700) != 0)
+        m_error = QStringLiteral("otros usuarios pueden ver la carpeta «%1» y no se puede hacer privada: %2")
+                      .arg(path, spanishSystemError(errno));
     if (!m_error.isEmpty()) {
         ::close(fd);
         return;
@@ -106,25 +109,43 @@ QString KeptFolder::describe(const QString &doing, const QString &name, int erro
     return QStringLiteral("no se puede %1 «%2/%3»: %4").arg(doing, m_path, name, spanishSystemError(error));
 }
 
-int KeptFolder::lock(const QString &name) const
+KeptFolder::Lock KeptFolder::lock(const QString &name) const
 {
     if (m_fd < 0)
-        return -1;
+        return {-1, EBADF};
     const QByteArray file = encoded(name);
-    int fd = ::openat(m_fd, file.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0 && (errno == EROFS || errno == EACCES))
-        fd = ::openat(m_fd, file.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC); // a lock needs no write
+    const auto open = [this, &file] {
+        int fd = ::openat(m_fd, file.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || (errno != EROFS && errno != EACCES))
+            return fd;
+        // A lock needs no write: an existing file in a folder that cannot be written still serves.
+        const int why = errno;
+        fd = ::openat(m_fd, file.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT)
+            errno = why;
+        return fd;
+    };
+    int fd = open();
+    struct stat status{};
+    if (fd < 0 && errno == ELOOP && ::fstatat(m_fd, file.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0
+        && S_ISLNK(status.st_mode)) {
+        // A link at the lock's name (a restored backup, a synchronised home):
+        // it goes, and a lock file of our own takes its place.
+        if (::unlinkat(m_fd, file.constData(), 0) == 0 || errno == ENOENT)
+            fd = open();
+    }
     if (fd < 0)
-        return -1;
+        return {-1, errno};
     int locked;
     do
         locked = ::flock(fd, LOCK_EX | LOCK_NB);
     while (locked != 0 && errno == EINTR);
     if (locked != 0) {
+        const int why = errno;
         ::close(fd);
-        return -1;
+        return {-1, why};
     }
-    return fd;
+    return {fd, 0};
 }
 
 void KeptFolder::unlock(int lockFd)
@@ -145,6 +166,45 @@ QDateTime KeptFolder::modified(const QString &name) const
     if (m_fd < 0 || ::fstatat(m_fd, encoded(name).constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
         return {};
     return QDateTime::fromMSecsSinceEpoch(qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000);
+}
+
+namespace {
+
+// ".partida.json.0123abcd.tmp": a file that write() makes on its way.
+bool isTemporaryName(const QString &name)
+{
+    static constexpr qsizetype Random = 8;
+    const QString suffix = QStringLiteral(".tmp");
+    if (!name.startsWith(u'.') || !name.endsWith(suffix) || name.size() < 1 + 1 + Random + suffix.size() + 1)
+        return false;
+    const qsizetype dot = name.size() - suffix.size() - Random - 1;
+    if (name.at(dot) != u'.')
+        return false;
+    for (qsizetype i = dot + 1; i < dot + 1 + Random; ++i) {
+        const QChar c = name.at(i);
+        if (!c.isDigit() && (c < u'a' || c > u'f'))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void KeptFolder::removeLeftovers() const
+{
+    for (const QString &name : names()) {
+        if (!isTemporaryName(name))
+            continue;
+        // Its writer holds it locked while it lives.
+        const QByteArray file = encoded(name);
+        const int fd = ::openat(m_fd, file.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        struct stat status{};
+        if (fd < 0)
+            continue;
+        if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(m_fd, file.constData(), 0);
+        ::close(fd);
+    }
 }
 
 QStringList KeptFolder::names() const
@@ -223,6 +283,8 @@ bool KeptFolder::write(const QString &name, const QByteArray &bytes, QString *er
         *error = describe(QStringLiteral("escribir"), name, errno);
         return false;
     }
+    // Locked while it is written: a later start that finds it unlocked knows it was left by a cut write.
+    ::flock(fd, LOCK_EX | LOCK_NB);
     const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
     const int writeError = errno;
     ::close(fd);

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <cerrno>
+
 // The private folder that holds kept games, used as git and SQLite use
 // theirs: opened once and checked to be the player's own, every file
 // reached through it without following links, every write made whole on
@@ -17,7 +19,8 @@ class KeptFolder
 public:
     // Makes the folder (mode 0700) where it is missing and opens it. It is
     // refused, with the reason in Spanish, unless it is a real folder (not
-    // a link) of the player's that no other user may write.
+    // a link) of the player's that no other user may write; one that others
+    // may only read or enter is made private.
     explicit KeptFolder(const QString &path);
     ~KeptFolder();
     KeptFolder(const KeptFolder &) = delete;
@@ -28,11 +31,21 @@ public:
     // Why the folder cannot be used, when it cannot.
     QString error() const { return m_error; }
 
+    // A lock taken, or why not.
+    struct Lock {
+        int fd = -1;   // the lock is held while this stays open
+        int error = 0; // else why: EWOULDBLOCK while another live process holds it
+        bool heldElsewhere() const { return fd < 0 && error == EWOULDBLOCK; }
+    };
     // Takes the lock `name` (made mode 0600 if missing) for as long as the
     // returned descriptor stays open: the kernel lets it go with the process,
-    // whatever the file holds. -1 when another process holds it, or on error.
-    int lock(const QString &name) const;
+    // whatever the file holds. A link at the name is replaced, never followed.
+    Lock lock(const QString &name) const;
     static void unlock(int lockFd);
+
+    // Removes what writes cut short left behind (a kill, a power cut): the
+    // temporary files that no live process is writing.
+    void removeLeftovers() const;
 
     bool exists(const QString &name) const;
     QDateTime modified(const QString &name) const;

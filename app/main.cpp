@@ -32,10 +32,11 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     opening.done();
     SingleInstance instance;
-    if (instance.askRunningGame(launch))
+    const SingleInstance::Outcome outcome = instance.start(launch);
+    if (outcome == SingleInstance::Outcome::HandedOver)
         return 0;
     // Never a silent second game: without the socket, the player hears why.
-    if (!instance.listen())
+    if (outcome == SingleInstance::Outcome::Unreachable)
         std::fprintf(stderr, "ondamar: %s; otro arranque en esta pantalla abrirá otra partida en vez de traer esta al frente.\n",
                      qPrintable(instance.errorString()));
     loadBundledFonts();

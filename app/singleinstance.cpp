@@ -9,12 +9,15 @@
 #include <QLocalSocket>
 #include <QRegularExpression>
 #include <QSocketNotifier>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QTimer>
 
 #include <cerrno>
 #include <cstring>
 #include <vector>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -23,6 +26,8 @@
 namespace {
 
 constexpr int AnswerTimeoutMs = 1000;
+// A start that lost the race asks the winner again this often.
+constexpr int HandOverRetryMs = 50;
 // Short of descriptors: the server waits this long before it tries again,
 // the waiting starts queued on the socket meanwhile.
 constexpr int AcceptPauseMs = 200;
@@ -115,14 +120,40 @@ SingleInstance::SingleInstance(QString name, QObject *parent) : QObject(parent),
 
 SingleInstance::~SingleInstance()
 {
-    if (m_listener < 0)
-        return;
-    ::close(m_listener);
-    // A later game may have taken the name over: its socket stays.
-    struct stat info {};
-    const QByteArray path = QFile::encodeName(m_name);
-    if (::lstat(path.constData(), &info) == 0 && info.st_dev == m_device && info.st_ino == m_inode)
-        ::unlink(path.constData());
+    if (m_listener >= 0) {
+        ::close(m_listener);
+        // Only the socket this game made goes.
+        struct stat info {};
+        const QByteArray path = QFile::encodeName(m_name);
+        if (::lstat(path.constData(), &info) == 0 && info.st_dev == m_device && info.st_ino == m_inode)
+            ::unlink(path.constData());
+    }
+    if (m_lock >= 0)
+        ::close(m_lock); // the next start may take the socket from here on
+}
+
+SingleInstance::Outcome SingleInstance::start(const LaunchTokens &tokens)
+{
+    if (askRunningGame(tokens))
+        return Outcome::HandedOver;
+    if (m_beforeTakingSocket)
+        m_beforeTakingSocket();
+    else if (const int pause = qEnvironmentVariableIntValue("ONDAMAR_TEST_START_PAUSE_MS"); pause > 0)
+        QThread::msleep(ulong(pause));
+    const QDeadlineTimer deadline(HandOverWaitMs);
+    while (!listen()) {
+        if (!m_heldElsewhere)
+            return Outcome::Unreachable;
+        // Another start took the lock: it answers as soon as it listens.
+        if (askRunningGame(tokens))
+            return Outcome::HandedOver;
+        if (deadline.hasExpired()) {
+            m_error = QStringLiteral("otro arranque tiene el socket «%1» y no responde").arg(m_name);
+            return Outcome::Unreachable;
+        }
+        QThread::msleep(HandOverRetryMs);
+    }
+    return Outcome::Serving;
 }
 
 QString SingleInstance::displayKey(const QString &display)
@@ -189,14 +220,19 @@ bool SingleInstance::listen()
                       .arg(m_name, QString::fromLocal8Bit(std::strerror(errno)));
         if (fd >= 0)
             ::close(fd);
+        // Without a socket, the lock would only keep later starts waiting.
+        ::close(m_lock);
+        m_lock = -1;
         return false;
     };
+    if (!takeLock())
+        return false;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return failed(fd);
     const auto bound = [&] { return ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0; };
-    // Nobody answered, so a socket left there belongs to a game that ended
-    // without closing it (killed, or its X server gone).
+    // Under the lock, a socket left there belongs to a game that ended
+    // without closing it (killed, or its X server gone): no live game holds it.
     if (!bound() && (errno != EADDRINUSE || ::unlink(path.constData()) != 0 || !bound()))
         return failed(fd);
     struct stat info {};
@@ -207,6 +243,32 @@ bool SingleInstance::listen()
     m_listener = fd;
     m_notifier = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &SingleInstance::acceptWaiting);
+    return true;
+}
+
+bool SingleInstance::takeLock()
+{
+    m_heldElsewhere = false;
+    if (m_lock >= 0)
+        return true;
+    const int fd = ::open(QFile::encodeName(lockPath()).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        m_error = QStringLiteral("no se puede crear «%1»: %2").arg(lockPath(), QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    int locked;
+    do
+        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        m_heldElsewhere = errno == EWOULDBLOCK;
+        m_error = m_heldElsewhere ? QStringLiteral("otro arranque tiene el socket «%1»").arg(m_name)
+                                  : QStringLiteral("no se puede bloquear «%1»: %2")
+                                        .arg(lockPath(), QString::fromLocal8Bit(std::strerror(errno)));
+        ::close(fd);
+        return false;
+    }
+    m_lock = fd;
     return true;
 }
 

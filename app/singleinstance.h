@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 
 // What a launcher hands the program it starts, so that the window that comes
 // up ends the launcher's busy cursor and may take the focus: the X startup id
@@ -34,13 +36,32 @@ public:
     explicit SingleInstance(QString name, QObject *parent = nullptr);
     ~SingleInstance() override;
 
+    // How a start goes: it hands over to the running game, or it is the game
+    // and answers later starts, or it is a game that cannot be found
+    // (errorString() says why).
+    enum class Outcome { HandedOver, Serving, Unreachable };
+    // Asks the running game; where none answers, takes the socket. Who takes
+    // it is decided by a lock held for the whole run beside the socket: a
+    // start that loses the race to another one hands over to it.
+    Outcome start(const LaunchTokens &tokens = {});
+
     // True when a running game of this user answered; it has been handed the
     // tokens and asked to come to the front.
     bool askRunningGame(const LaunchTokens &tokens = {});
-    // Starts answering later starts. False when the socket cannot be made;
-    // errorString() then says why.
+    // Takes the lock and starts answering later starts. False when another
+    // live start holds the lock (heldElsewhere()) or the socket cannot be
+    // made; errorString() then says why. A socket file is removed only by
+    // the holder of the lock: it is then one a game left behind.
     bool listen();
+    bool heldElsewhere() const { return m_heldElsewhere; }
     QString errorString() const { return m_error; }
+
+    // Runs between a start's first ask and its taking the socket, so that a
+    // test can make another start win the race there. By default a pause of
+    // ONDAMAR_TEST_START_PAUSE_MS milliseconds, for the tests of two processes.
+    void setBeforeTakingSocket(std::function<void()> step) { m_beforeTakingSocket = std::move(step); }
+    // How long a start that lost the race waits for the winner to answer.
+    static constexpr int HandOverWaitMs = 10000;
 
     // Per display: "ondamar-" and the display's key.
     static QString socketName();
@@ -57,12 +78,18 @@ Q_SIGNALS:
     void activationRequested(const LaunchTokens &tokens);
 
 private:
+    bool takeLock();
     void acceptWaiting();
     void pauseAccepting();
     void serve(class QLocalSocket *socket);
 
+    QString lockPath() const { return m_name + QStringLiteral(".lock"); }
+
     QString m_name;
     QString m_error;
+    bool m_heldElsewhere = false;
+    std::function<void()> m_beforeTakingSocket;
+    int m_lock = -1;
     int m_listener = -1;
     class QSocketNotifier *m_notifier = nullptr;
     // The socket file this game made, so that it removes no other.

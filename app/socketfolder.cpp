@@ -2,11 +2,10 @@
 #include "app/socketfolder.h"
 
 #include "app/gamekeeper.h"
+#include "app/keptfolder.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 #include <QSysInfo>
 
@@ -19,13 +18,20 @@ namespace {
 
 const QString userId = QString::number(getuid());
 
-// The folder the note names, when it is still a private one of this user.
-QString notedFolder(const QString &socketName)
+// The note lives in the player's state folder, which the kept games' folder
+// keeps private: read and written through it, never through a link.
+QString noteName()
 {
-    QFile note(SocketFolder::notePath());
-    if (!note.open(QIODevice::ReadOnly))
+    return QStringLiteral("socket-folder-") + QSysInfo::machineHostName();
+}
+
+// The folder the note names, when it is still a private one of this user.
+QString notedFolder(const KeptFolder &state, const QString &socketName)
+{
+    QByteArray bytes;
+    if (!state.isOpen() || state.read(noteName(), bytes) != KeptGame::Refusal::None)
         return {};
-    const QString folder = QFile::decodeName(note.readLine(4096).trimmed());
+    const QString folder = QFile::decodeName(bytes.left(bytes.indexOf('\n')).trimmed());
     if (!QDir::isAbsolutePath(folder) || !SocketFolder::isPrivateDirectory(folder)
         || !SocketFolder::fits(folder, socketName))
         return {};
@@ -34,7 +40,8 @@ QString notedFolder(const QString &socketName)
 
 QString madeFolder(const QString &socketName, QString *problem)
 {
-    if (const QString noted = notedFolder(socketName); !noted.isEmpty())
+    const KeptFolder state(GameKeeper::defaultDirectory());
+    if (const QString noted = notedFolder(state, socketName); !noted.isEmpty())
         return noted;
     // Under a long TMPDIR the socket's path may not fit: then in /tmp.
     QString made;
@@ -52,13 +59,11 @@ QString madeFolder(const QString &socketName, QString *problem)
                        .arg(QDir::tempPath());
         return {};
     }
-    const QString notePath = SocketFolder::notePath();
-    QSaveFile note(notePath);
-    if (!QDir().mkpath(QFileInfo(notePath).path()) || !note.open(QIODevice::WriteOnly)
-        || note.write(QFile::encodeName(made) + '\n') < 0 || !note.commit()) {
+    QString why = state.error();
+    if (!state.isOpen() || !state.write(noteName(), QFile::encodeName(made) + '\n', &why)) {
         // A folder that later starts cannot find would only hide this game from them.
         ::rmdir(QFile::encodeName(made).constData());
-        *problem = QStringLiteral("no se puede escribir «%1»").arg(notePath);
+        *problem = QStringLiteral("no se puede anotar la carpeta del socket (%1)").arg(why);
         return {};
     }
     return made;
@@ -78,10 +83,6 @@ bool SocketFolder::fits(const QString &folder, const QString &socketName)
     return QFile::encodeName(QDir(folder).filePath(socketName)).size() < qsizetype(sizeof(sockaddr_un::sun_path));
 }
 
-QString SocketFolder::notePath()
-{
-    return GameKeeper::defaultDirectory() + QStringLiteral("/socket-folder-") + QSysInfo::machineHostName();
-}
 
 SocketFolder SocketFolder::find(const QString &socketName)
 {

@@ -9,7 +9,8 @@
 // user's folder at that name, the player's own left open to others, a socket
 // path too long for the system), a folder the program makes itself under a
 // name nobody can take in advance (mkdtemp), which later starts find again
-// through a note in the player's state folder.
+// through a note in the player's state folder, one per machine (a home
+// folder may be shared by several), kept there by KeptFolder.
 struct SocketFolder {
     QString path;    // empty when there is none
     QString problem; // then why, in the player's words
@@ -20,7 +21,4 @@ struct SocketFolder {
     static bool isPrivateDirectory(const QString &path);
     // The socket's whole path fits in a socket address.
     static bool fits(const QString &folder, const QString &socketName);
-    // The note naming the folder the program made, one per machine (a home
-    // folder may be shared by several).
-    static QString notePath();
 };

@@ -195,6 +195,35 @@ start again "$runtime"
 hands_over "$started" || fail "the start after that did not hand over to the new game"
 stop "$after"
 
+# Two starts at one instant: each asks, finds nobody, and only then (after
+# the same pause, which forces the race) goes for the socket. One of them
+# is the game, the other hands over to it, and a later start finds the game.
+start racer1 ONDAMAR_TEST_START_PAUSE_MS=3000 "$runtime"
+racer1=$started
+start racer2 ONDAMAR_TEST_START_PAUSE_MS=3000 "$runtime"
+racer2=$started
+# The first of them to end hands over; the other is the game.
+ended=""
+for _ in $(seq 300); do
+  for racer in $racer1 $racer2; do kill -0 "$racer" 2>/dev/null || ended=$racer; done
+  [ -n "$ended" ] && break
+  sleep 0.1
+done
+winner=$racer1
+[ "$ended" = "$racer1" ] && winner=$racer2
+if [ -z "$ended" ]; then
+  fail "two starts at one instant made two games"
+elif ! wait "$ended"; then
+  fail "of two starts at one instant, the one that ended did not hand over"
+elif ! has_window "$winner"; then
+  fail "of two starts at one instant, neither is the game"
+else
+  start afterrace "$runtime"
+  hands_over "$started" || fail "a start after the race did not hand over to its game"
+fi
+stop "$winner"
+
+
 # one_game NAME ENV...: a start and a second one with the same environment
 # share one game, which says nothing about its socket.
 one_game() {
@@ -226,7 +255,21 @@ else
   rm -rf "$dir"/tmp/ondamar-*
   mkdir -m 755 "$dir/tmp/ondamar-$uid"
   one_game openfolder
-  ls "$dir"/state/ondamar/socket-folder-* >/dev/null 2>&1 || fail "no note of the folder the program made"
+  # The note lives in the player's state folder, private as the kept games are.
+  note="$dir/state/ondamar/socket-folder-$(hostname)"
+  [ -f "$note" ] || fail "no note of the folder the program made"
+  [ "$(stat -c %a "$dir/state") $(stat -c %a "$dir/state/ondamar") $(stat -c %a "$note")" = "700 700 600" ] ||
+    fail "the state folders and the note are not private: $(stat -c '%n %a' "$dir/state" "$dir/state/ondamar" "$note")"
+  # A state folder others may read is made private; a link at the note's
+  # name is replaced, never written through.
+  rm -rf "$dir/state" "$dir"/tmp/ondamar-"$uid"-*
+  mkdir -p -m 755 "$dir/state/ondamar"
+  echo "de otro programa" >"$dir/victim"
+  ln -s "$dir/victim" "$note"
+  one_game notelink
+  [ "$(cat "$dir/victim")" = "de otro programa" ] || fail "the note was written through a link at its name"
+  [ -f "$note" ] && [ ! -L "$note" ] || fail "the link at the note's name is still there"
+  [ "$(stat -c %a "$dir/state/ondamar")" = 700 ] || fail "a state folder that others may read stays so"
   rm -rf "$dir/state"
   # A temporary folder so deep that no socket path fits in it.
   deep="$dir/tmp/a-temporary-folder-far-too-deep/for-a-socket-whose-path-must-fit-in-one-hundred-and-eight-bytes"

@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QTranslator>
 
+#include <sys/file.h>
+
 
 class TestDesktopFit : public QObject
 {
@@ -40,6 +42,8 @@ private Q_SLOTS:
     void startupRemoveMessage_data();
     void startupRemoveMessage();
     void socketOfACrashedGameIsTakenOver();
+    void twoStartsAtOneInstantMakeOneGame();
+    void aStartWithTheLockIsWaitedFor();
     void minimisedWindowsComeBack();
 };
 
@@ -237,6 +241,50 @@ void TestDesktopFit::socketOfACrashedGameIsTakenOver()
     QVERIFY(game.listen());
     SingleInstance later(name);
     QVERIFY(later.askRunningGame());
+}
+
+// Two starts at one instant: the one that takes the lock serves, and the
+// other, which found nobody listening a moment before, hands over to it. A
+// live game's socket is never taken away.
+void TestDesktopFit::twoStartsAtOneInstantMakeOneGame()
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("ondamar-test"));
+    SingleInstance winner(name);
+    SingleInstance loser(name);
+    QSignalSpy asked(&winner, &SingleInstance::activationRequested);
+    // Between the loser's first ask and its taking the socket, the winner takes it.
+    loser.setBeforeTakingSocket([&] { QCOMPARE(winner.start(), SingleInstance::Outcome::Serving); });
+    QCOMPARE(loser.start({"loser_TIME1", {}}), SingleInstance::Outcome::HandedOver);
+    QTRY_COMPARE(asked.count(), 1);
+    QCOMPARE(asked.first().first().value<LaunchTokens>().startupId, QByteArray("loser_TIME1"));
+    // Nothing a later start does takes the socket from the live game.
+    SingleInstance late(name);
+    QVERIFY(!late.listen());
+    QVERIFY(late.heldElsewhere());
+    SingleInstance next(name);
+    QVERIFY(next.askRunningGame());
+    QTRY_COMPARE(asked.count(), 2);
+}
+
+// A socket left behind where a live start holds the lock but has not made
+// its socket yet is not taken over: the later start waits for the holder.
+void TestDesktopFit::aStartWithTheLockIsWaitedFor()
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("ondamar-test"));
+    QFile leftOver(name);
+    QVERIFY(leftOver.open(QIODevice::WriteOnly));
+    leftOver.close();
+    QFile lock(name + QStringLiteral(".lock"));
+    QVERIFY(lock.open(QIODevice::ReadWrite));
+    QCOMPARE(::flock(lock.handle(), LOCK_EX | LOCK_NB), 0);
+    SingleInstance later(name);
+    QVERIFY(!later.listen());
+    QVERIFY(later.heldElsewhere());
+    QVERIFY(QFileInfo(name).isFile()); // not removed
+    lock.close();
+    QVERIFY(later.listen());
 }
 
 void TestDesktopFit::minimisedWindowsComeBack()

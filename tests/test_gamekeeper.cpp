@@ -3,6 +3,7 @@
 // and moved aside, each run's game beside the others', and the folders and
 // files that are not the player's own.
 #include "app/gamekeeper.h"
+#include "app/keptfolder.h"
 #include "game/game.h"
 #include "playedgame.h"
 
@@ -18,6 +19,9 @@
 
 #include <csignal>
 #include <functional>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -124,6 +128,9 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        if (!m_mounted.isEmpty())
+            ::umount2(QFile::encodeName(m_mounted).constData(), MNT_DETACH);
+        m_mounted.clear();
         QProcess::execute(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("u+rwx"), m_home.path()});
         QDir(m_home.path()).removeRecursively();
         QVERIFY(QDir().mkpath(m_home.path()));
@@ -136,6 +143,9 @@ private Q_SLOTS:
         QTest::newRow("set") << QByteArray("/var/tmp/estado") << QStringLiteral("/var/tmp/estado/ondamar");
         QTest::newRow("unset") << QByteArray() << QStringLiteral("/home/jugador/.local/state/ondamar");
         QTest::newRow("relative") << QByteArray("estado") << QStringLiteral("/home/jugador/.local/state/ondamar");
+        // No HOME at all (a start from a service, `env -i`): the account's own home.
+        const passwd *account = ::getpwuid(::getuid());
+        QTest::newRow("no HOME") << QByteArray() << QFile::decodeName(account->pw_dir) + QStringLiteral("/.local/state/ondamar");
     }
     void theDirectoryFollowsXdgStateHome()
     {
@@ -143,7 +153,10 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         const QByteArray home = qgetenv("HOME");
         const QByteArray state = qgetenv("XDG_STATE_HOME");
-        qputenv("HOME", "/home/jugador");
+        if (QByteArray(QTest::currentDataTag()) == "no HOME")
+            qunsetenv("HOME");
+        else
+            qputenv("HOME", "/home/jugador");
         if (variable.isNull())
             qunsetenv("XDG_STATE_HOME");
         else
@@ -509,8 +522,6 @@ private Q_SLOTS:
         QTest::newRow("empty") << bytes(QByteArray()) << Refusal::Empty;
         QTest::newRow("truncated") << bytes(whole.left(200)) << Refusal::Truncated;
         QTest::newRow("not the format") << bytes("<html></html>") << Refusal::NotTheFormat;
-        QTest::newRow("newer version") << bytes(QByteArray(whole).replace("\"version\": 1", "\"version\": 9"))
-                                       << Refusal::NewerVersion;
         QTest::newRow("country 9") << bytes(QByteArray(whole).replace("\"ownCountry\": 4", "\"ownCountry\": 9"))
                                    << Refusal::OutOfRange;
         QTest::newRow("larger than any real one") << bytes(QByteArray(KeptGame::SizeLimit + 1, ' ') + whole)
@@ -572,6 +583,166 @@ private Q_SLOTS:
         QCOMPARE(contents(path + QStringLiteral(".2.bad")), QByteArray("dos"));
     }
 
+    // A newer Ondamar's game (the same home on another machine, a downgrade)
+    // is that version's to take up: left where it is, untouched, never
+    // offered here nor written over; the new game takes another name.
+    void aNewerVersionsGameStaysWhereItIs()
+    {
+        Game game;
+        playSome(game);
+        const QByteArray newer = KeptGame::write(game).replace("\"version\": 1", "\"version\": 9");
+        QVERIFY(QDir().mkpath(m_directory));
+        const QString path = m_directory + QStringLiteral("/partida.json");
+        QVERIFY(writeFile(path, newer));
+        GameKeeper keeper(m_directory);
+        const Found found = findUnfinished(keeper);
+        QVERIFY(found.games.isEmpty());
+        QCOMPARE(found.refused.size(), 1);
+        QCOMPARE(found.refused.first().refusal, Refusal::NewerVersion);
+        QVERIFY(found.refused.first().movedTo.isEmpty());
+        Game fresh;
+        fresh.reset(2, 3);
+        keeper.keep(fresh);
+        playSome(fresh);
+        keeper.writeNow();
+        QCOMPARE(keeper.filePath(), m_directory + QStringLiteral("/partida-2.json"));
+        QVERIFY(keeper.forget());
+        QCOMPARE(contents(path), newer);
+        QVERIFY(!QFileInfo::exists(path + QStringLiteral(".bad")));
+        // Nor does a later start move it.
+        GameKeeper later(m_directory);
+        QCOMPARE(findUnfinished(later).refused.size(), 1);
+        QCOMPARE(contents(path), newer);
+    }
+
+    // Only a live run's lock hides its game. A lock that cannot be had for
+    // any other reason offers the game all the same; one that cannot be made
+    // in an empty folder is named with its true cause when the game is kept.
+    void onlyALiveRunHidesAGame_data()
+    {
+        QTest::addColumn<Setup>("setup");
+        QTest::addColumn<bool>("readOnlyDisk");
+        QTest::addColumn<QString>("told");
+        const auto atLock = [](std::function<bool(const QString &lock, const QString &directory)> plant) {
+            return Setup([plant](const QString &directory) {
+                const QString lock = directory + QStringLiteral("/partida.lock");
+                QVERIFY(QFile::remove(lock));
+                QVERIFY(plant(lock, directory));
+            });
+        };
+        QTest::newRow("a link to another file") << atLock([](const QString &lock, const QString &directory) {
+            return writeFile(directory + QStringLiteral("/../otro"), "de otro programa")
+                && QFile::link(directory + QStringLiteral("/../otro"), lock);
+        }) << false << QString();
+        QTest::newRow("a dangling link") << atLock([](const QString &lock, const QString &) {
+            return QFile::link(QStringLiteral("/nonexistent/partida.lock"), lock);
+        }) << false << QString();
+        QTest::newRow("a folder") << atLock([](const QString &lock, const QString &) { return QDir().mkpath(lock); })
+                                  << false << QString();
+        QTest::newRow("a read-only disk, no lock file") << atLock([](const QString &, const QString &) { return true; })
+                                                        << true << QStringLiteral("el disco es de solo lectura");
+        QTest::newRow("a read-only disk, a lock file") << Setup([](const QString &) {}) << true
+                                                       << QStringLiteral("el disco es de solo lectura");
+    }
+    void onlyALiveRunHidesAGame()
+    {
+        QFETCH(Setup, setup);
+        QFETCH(bool, readOnlyDisk);
+        QFETCH(QString, told);
+        const QString directory = readOnlyDisk ? mountSmallDisk() : m_directory;
+        if (QTest::currentTestFailed() || directory.isEmpty())
+            return;
+        const GameState game = aGame(6);
+        keepAndEnd(directory, game);
+        setup(directory);
+        if (QTest::currentTestFailed())
+            return;
+        if (readOnlyDisk)
+            QVERIFY(remountReadOnly());
+        GameKeeper keeper(directory);
+        QSignalSpy failed(&keeper, &GameKeeper::writeFailed);
+        const QList<GameKeeper::Offer> offers = keeper.unfinishedGames();
+        QCOMPARE(offers.size(), 1);
+        QVERIFY(offers.first().state == game);
+        const QString lock = directory + QStringLiteral("/partida.lock");
+        QVERIFY(!isSymLink(lock) || readOnlyDisk);
+        if (QByteArray(QTest::currentDataTag()) == "a link to another file")
+            QCOMPARE(contents(directory + QStringLiteral("/../otro")), QByteArray("de otro programa"));
+        // Taken up, it plays; where it cannot be kept, the player hears the true cause.
+        keeper.takeUp(offers.first().fileName);
+        Game taken;
+        taken.setState(offers.first().state);
+        keeper.keep(taken);
+        taken.setShipSunk(9, !taken.shipSunk(9));
+        keeper.writeNow();
+        if (told.isEmpty()) {
+            QCOMPARE(failed.size(), 0);
+            QCOMPARE(contents(keeper.filePath()), KeptGame::write(taken));
+        } else {
+            QCOMPARE(failed.size(), 1);
+            QVERIFY2(failed.first().first().toString().contains(told), qPrintable(failed.first().first().toString()));
+        }
+    }
+
+    // An empty folder on a read-only disk: a new game cannot be kept, and
+    // the player hears why, not that too many games are open.
+    void anEmptyReadOnlyFolderSaysSo()
+    {
+        const QString directory = mountSmallDisk();
+        if (QTest::currentTestFailed() || directory.isEmpty())
+            return;
+        { GameKeeper made(directory); } // the folder, empty
+        QVERIFY(remountReadOnly());
+        GameKeeper keeper(directory);
+        QSignalSpy failed(&keeper, &GameKeeper::writeFailed);
+        QVERIFY(keeper.unfinishedGames().isEmpty());
+        Game game;
+        keeper.keep(game);
+        keeper.writeNow();
+        QCOMPARE(failed.size(), 1);
+        const QString reason = failed.first().first().toString();
+        QVERIFY2(reason.contains(QStringLiteral("el disco es de solo lectura")), qPrintable(reason));
+        QVERIFY2(reason.contains(directory), qPrintable(reason));
+    }
+
+    // What a write cut short by a kill leaves behind goes at the next start,
+    // unless a live run is still writing it.
+    void leftoversOfACutWriteAreCleared()
+    {
+        QVERIFY(QDir().mkpath(m_directory));
+        const QString left = m_directory + QStringLiteral("/.partida.json.0123abcd.tmp");
+        const QString beingWritten = m_directory + QStringLiteral("/.partida-2.json.89abcdef.tmp");
+        const QString notOurs = m_directory + QStringLiteral("/.partida.json.guardada");
+        QVERIFY(writeFile(left, "{\"format\": \"ondam"));
+        QVERIFY(writeFile(beingWritten, "{"));
+        QVERIFY(writeFile(notOurs, "del jugador"));
+        QProcess writer; // holds its file as a live run's write does
+        writer.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("exec 9<\"$1\"; flock 9; echo held; exec sleep 60"),
+                                            QStringLiteral("sh"), beingWritten});
+        QVERIFY(writer.waitForReadyRead(10000));
+        GameKeeper keeper(m_directory);
+        keeper.unfinishedGames();
+        QVERIFY(!QFileInfo::exists(left));
+        QVERIFY(QFileInfo::exists(beingWritten));
+        QVERIFY(QFileInfo::exists(notOurs));
+        writer.kill();
+        writer.waitForFinished();
+        GameKeeper next(m_directory);
+        next.unfinishedGames();
+        QVERIFY(!QFileInfo::exists(beingWritten));
+    }
+
+    // A folder of the player's that others may read is made private; the
+    // folders made on the way are private from the start.
+    void aFolderOthersCanReadIsMadePrivate()
+    {
+        QVERIFY(QDir().mkpath(m_directory));
+        QVERIFY(::chmod(QFile::encodeName(m_directory).constData(), 0755) == 0);
+        KeptFolder folder(m_directory);
+        QVERIFY2(folder.isOpen(), qPrintable(folder.error()));
+        QCOMPARE(modeOf(m_directory), mode_t(0700));
+    }
+
     // A folder where nothing can be removed: the game the player ended is
     // marked so, and never offered again.
     void anEndedGameIsNeverOfferedAgain()
@@ -612,7 +783,29 @@ private Q_SLOTS:
     }
 
 private:
+    // A small disk of its own, unmounted at the test's end; empty when this
+    // machine lets no test mount one.
+    QString mountSmallDisk()
+    {
+        const QString mountPoint = m_home.path() + QStringLiteral("/disco");
+        if (!QDir().mkpath(mountPoint))
+            return {};
+        if (::mount("ondamar-test", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, "size=1m,mode=0700") != 0) {
+            QTest::qSkip(qPrintable(QStringLiteral("a test disk cannot be mounted here: %1").arg(qt_error_string(errno))),
+                         __FILE__, __LINE__);
+            return {};
+        }
+        m_mounted = mountPoint;
+        return mountPoint + QStringLiteral("/ondamar");
+    }
+
+    bool remountReadOnly() const
+    {
+        return ::mount(nullptr, QFile::encodeName(m_mounted).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+
     QTemporaryDir m_home;
+    QString m_mounted;
     QString m_directory;
 };
 

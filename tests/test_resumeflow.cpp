@@ -299,6 +299,27 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(run.file() + QStringLiteral(".bad")));
     }
 
+    // A newer version's game: said once, left where it is, and the new game
+    // goes into a file of its own.
+    void aNewerVersionsGameIsToldOnceAndLeft()
+    {
+        KeptRun run;
+        const QByteArray newer = KeptGame::write(aGameInPlay()).replace("\"version\": 1", "\"version\": 2");
+        run.keepBeforehand(newer);
+        auto seen = answerNextMessage(QMessageBox::Ok);
+        run.flow.splashFinished();
+        QVERIFY(answered(seen));
+        QVERIFY2(seen->text.contains(QStringLiteral("versión más nueva")), qPrintable(seen->text));
+        QVERIFY2(seen->text.contains(run.file()), qPrintable(seen->text));
+        flushDeletes();
+        QVERIFY(run.country() && run.country()->isVisible());
+        run.flow.newGame(3, 5);
+        flushDeletes();
+        run.keeper.writeNow();
+        QVERIFY(run.keeper.filePath() != run.file());
+        QCOMPARE(contents(run.file()), newer);
+    }
+
     void thePlayersOwnEndLeavesNothingKept()
     {
         KeptRun run;
