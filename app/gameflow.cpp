@@ -317,7 +317,33 @@ void GameFlow::tellKeepingFailed(const QString &reason)
     });
 }
 
+// "¡JUGAR!" over a game the player has marked: nothing is cleared before he
+// says so, and the answer a reflexive Return, Space or Escape gives (No)
+// keeps the game. Kept, the boards stay as they were and the country window
+// goes: the player is back at his game.
 void GameFlow::newGame(int ownCountry, int enemyCountry)
+{
+    if (!m_game.state().hasMarks()) {
+        startNewGame(ownCountry, enemyCountry);
+        return;
+    }
+    openMessage(existing(WindowId::Country), QMessageBox::Question,
+                QStringLiteral("Si empieza una partida nueva se borrarán todas las marcas de la partida en curso, "
+                               "¿Está seguro?"),
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
+                [this, self = QPointer<GameFlow>(this), ownCountry, enemyCountry](QMessageBox::StandardButton answer) {
+                    if (!self || m_ended)
+                        return;
+                    if (answer == QMessageBox::Yes) {
+                        startNewGame(ownCountry, enemyCountry);
+                        return;
+                    }
+                    unload(WindowId::Country);
+                    show(WindowId::OwnBoard);
+                });
+}
+
+void GameFlow::startNewGame(int ownCountry, int enemyCountry)
 {
     // A new game: boards left from the last one give way to fresh ones at
     // their own places; an open tracker shows the cleared ticks.

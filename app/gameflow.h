@@ -86,6 +86,7 @@ private:
     // Destroys a window without its unload step (a board that a new game replaces).
     void discard(WindowId id);
     void forget(WindowId id);
+    void startNewGame(int ownCountry, int enemyCountry);
     void offerKeptGames();
     void askAboutNextKeptGame();
     void takeUp(const GameKeeper::Offer &offer);

@@ -23,6 +23,14 @@ int GameState::shipCount() const
     return count(ownMarks, Mark::Ship) + count(ownMarks, Mark::Hit);
 }
 
+bool GameState::hasMarks() const
+{
+    const auto seaShows = [](Mark mark) { return mark == Mark::Water || mark == Mark::Cleared; };
+    return !std::all_of(ownMarks.cbegin(), ownMarks.cend(), seaShows)
+        || !std::all_of(enemyMarks.cbegin(), enemyMarks.cend(), seaShows)
+        || std::any_of(sunk.cbegin(), sunk.cend(), [](bool ticked) { return ticked; });
+}
+
 QString whyImpossible(const GameState &state)
 {
     for (const int country : {state.ownCountry, state.enemyCountry}) {

@@ -28,6 +28,9 @@ struct GameState {
 
     // The own fleet's cells, sunk or not: Ship and Hit cells of the own board.
     int shipCount() const;
+    // Anything the player would lose with the game: a cell that no longer
+    // shows the sea (a ship drawn, a shot marked) or a ship ticked as sunk.
+    bool hasMarks() const;
 
     bool operator==(const GameState &) const = default;
 };

@@ -12,6 +12,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMap>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -19,7 +21,11 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
+
+using Marking = std::function<void(Game &)>;
+Q_DECLARE_METATYPE(Marking)
 
 // The windows that became active, in order.
 class ActivationLog : public QObject
@@ -207,7 +213,9 @@ private Q_SLOTS:
         for (int ship = 0; ship < Game::SunkFlagCount; ++ship)
             f.game.setShipSunk(ship, true);
         f.openCountry();
+        auto yes = answerNextMessage(QMessageBox::Yes); // ticks are marks: the player is asked first
         f.play();
+        QVERIFY(answered(yes));
         for (int ship = 0; ship < Game::SunkFlagCount; ++ship)
             QVERIFY(!f.game.shipSunk(ship));
     }
@@ -275,10 +283,14 @@ private Q_SLOTS:
         QCOMPARE(f.enemy()->grid()->mark({5, 4}), Mark::Hit);
         QVERIFY(f.own()->playing());
 
-        // Its "¡JUGAR!" starts a new game: both boards as at their first creation.
+        // Its "¡JUGAR!" starts a new game, once the player has said so: both
+        // boards as at their first creation.
         QTest::mouseClick(f.enemy()->gameButton(), Qt::LeftButton);
         f.flow.show(WindowId::Tracker);
+        auto yes = answerNextMessage(QMessageBox::Yes);
         f.play(6, 7);
+        QVERIFY(answered(yes));
+        flushDeletes();
         QCOMPARE(f.openCount(), 3); // both boards and the tracker
         QCOMPARE(f.own()->countryCaption()->text(), QStringLiteral("ITALIA"));
         QCOMPARE(f.enemy()->countryCaption()->text(), QStringLiteral("FRANCIA"));
@@ -345,6 +357,83 @@ private Q_SLOTS:
         QCOMPARE(QApplication::activeWindow(), ownBoardActive ? static_cast<QWidget *>(f.own()) : tracker);
     }
 
+    // "¡JUGAR!" over a game with any mark asks before anything is cleared;
+    // what a hand does by habit (Return, Space, Escape) keeps the game, and
+    // so does "No": both boards as they were, the country window gone.
+    // Nothing is asked when there is nothing to lose.
+    void aNewGameOverAMarkedGameAsksFirst_data()
+    {
+        QTest::addColumn<Marking>("marking");
+        QTest::addColumn<QString>("answer"); // a key, or the button clicked
+        QTest::addColumn<bool>("asked");
+        const Marking nothing = [](Game &) {};
+        const Marking shipDrawn = [](Game &game) {
+            game.closeInstructions();
+            game.ownBoard().click({2, 3});
+        };
+        const Marking shotMarked = [](Game &game) { game.enemyBoard().markAttack({4, 4}, PopupChoice::Negative); };
+        const Marking sunkTicked = [](Game &game) { game.setShipSunk(7, true); };
+        QTest::newRow("nothing marked") << nothing << QString() << false;
+        QTest::newRow("past the instructions") << Marking([](Game &game) { game.closeInstructions(); }) << QString() << false;
+        QTest::newRow("an attack taken back") << Marking([](Game &game) {
+            game.enemyBoard().markAttack({1, 1}, PopupChoice::Cancel);
+        }) << QString() << false;
+        QTest::newRow("a ship, Return") << shipDrawn << QStringLiteral("Return") << true;
+        QTest::newRow("a ship, Space") << shipDrawn << QStringLiteral("Space") << true;
+        QTest::newRow("a shot, Escape") << shotMarked << QStringLiteral("Escape") << true;
+        QTest::newRow("a tick, No") << sunkTicked << QStringLiteral("No") << true;
+        QTest::newRow("a shot, Sí") << shotMarked << QStringLiteral("Yes") << true;
+    }
+    void aNewGameOverAMarkedGameAsksFirst()
+    {
+        QFETCH(Marking, marking);
+        QFETCH(QString, answer);
+        QFETCH(bool, asked);
+        Fixture f;
+        f.openCountry();
+        f.play(0, 2);
+        marking(f.game);
+        const GameState before = f.game.state();
+        QPointer<OwnBoardWindow> own = f.own();
+        QPointer<EnemyBoardWindow> enemy = f.enemy();
+        f.openCountry(); // as "VOLVER A JUGAR" does, once in play
+        f.country()->ownList()->setCurrentIndex(6);
+        QTest::mouseClick(f.country()->playButton(), Qt::LeftButton);
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QCOMPARE(box != nullptr, asked);
+        if (box) {
+            QCOMPARE(box->windowTitle(), QStringLiteral("Ondamar"));
+            QCOMPARE(box->text(), QStringLiteral("Si empieza una partida nueva se borrarán todas las marcas de la "
+                                                 "partida en curso, ¿Está seguro?"));
+            QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
+            QCOMPARE(f.game.state(), before); // nothing cleared while it asks
+            const QMap<QString, Qt::Key> keys{{QStringLiteral("Return"), Qt::Key_Return},
+                                              {QStringLiteral("Space"), Qt::Key_Space},
+                                              {QStringLiteral("Escape"), Qt::Key_Escape}};
+            if (keys.contains(answer)) {
+                QWidget *focused = box->focusWidget() ? box->focusWidget() : box;
+                QTest::keyPress(focused, keys.value(answer));
+                QTest::keyRelease(focused, keys.value(answer));
+            } else {
+                box->button(answer == QLatin1String("Yes") ? QMessageBox::Yes : QMessageBox::No)->click();
+            }
+        }
+        flushDeletes();
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(!f.country());
+        const bool kept = asked && answer != QLatin1String("Yes");
+        if (kept) {
+            QCOMPARE(f.game.state(), before);
+            QVERIFY(own && enemy && own == f.own() && enemy == f.enemy()); // the same boards, as they were
+            QTRY_COMPARE(QApplication::activeWindow(), f.own());
+        } else {
+            QVERIFY(!f.game.state().hasMarks());
+            QCOMPARE(f.game.ownCountry(), 6);
+            QCOMPARE(f.game.phase(), Phase::Instructions);
+        }
+        QCOMPARE(f.ended.count(), 0);
+    }
+
     void volverAJugarWithTheCountryWindowOpenOnlyRaisesIt()
     {
         Fixture f;
@@ -382,7 +471,9 @@ private Q_SLOTS:
         QCOMPARE(about->parentWidget(), oldOwn.data());
 
         if (newGame) {
+            auto yes = answerNextMessage(QMessageBox::Yes);
             QTest::mouseClick(f.country()->playButton(), Qt::LeftButton);
+            QVERIFY(answered(yes));
             flushDeletes();
             QVERIFY(!oldOwn);
             QVERIFY(!about);

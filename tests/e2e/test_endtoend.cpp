@@ -945,7 +945,7 @@ void EndToEnd::volverAJugarStartsAFreshGame()
 {
     const XWindow oldOwn = m_own.window(), oldEnemy = m_enemy.window();
     m_desktop.click(m_enemy.gameButton().center());
-    const auto country = m_desktop.waitFor(CountryTitle, 5000);
+    std::optional<XWindow> country = m_desktop.waitFor(CountryTitle, 5000);
     QVERIFY2(country, "\"VOLVER A JUGAR\" did not show the country window");
     CHECK(expectCentred(*country, CountrySize, QStringLiteral("country window")));
     QVERIFY2(m_desktop.waitUntilActive(*country), "the country window does not have the focus");
@@ -974,9 +974,28 @@ void EndToEnd::volverAJugarStartsAFreshGame()
     CHECK(openAboutBox(&about));
     m_desktop.activate(*country); // from the task bar: the tracker may cover its title bar
     QVERIFY2(m_desktop.waitUntilActive(*country), "the country window does not come to the front");
-    // The lists start again at "México" and "Estados Unidos"; "¡JUGAR!" has the focus.
+    // The lists start again at "México" and "Estados Unidos"; "¡JUGAR!" has
+    // the focus. The game has marks: asked first, a reflexive Return keeps it.
     m_desktop.keys({QStringLiteral("Return")});
-    QVERIFY2(m_desktop.waitUntilGone(*country), "the country window stayed after \"¡JUGAR!\"");
+    std::optional<XWindow> question = m_desktop.waitFor(MessageTitle, 5000);
+    QVERIFY2(question, "\"¡JUGAR!\" over a game with marks did not ask first");
+    QVERIFY2(m_desktop.waitUntilActive(*question), "the new game's question does not have the focus");
+    m_desktop.keys({QStringLiteral("Return")});
+    QVERIFY2(m_desktop.waitUntilGone(*question), "Return did not answer the new game's question");
+    QVERIFY2(m_desktop.waitUntilGone(*country), "the country window stayed after the game was kept");
+    QVERIFY2(m_desktop.windows().contains(oldOwn) && m_desktop.windows().contains(oldEnemy),
+             "the boards went although the game was kept");
+    // Again, and "Sí" this time.
+    CHECK(activateByTitleBar(m_enemy.window()));
+    m_desktop.click(m_enemy.gameButton().center());
+    country = m_desktop.waitFor(CountryTitle, 5000);
+    QVERIFY2(country, "\"VOLVER A JUGAR\" did not show the country window again");
+    QVERIFY2(m_desktop.waitUntilActive(*country), "the country window does not have the focus again");
+    m_desktop.keys({QStringLiteral("Return")});
+    question = m_desktop.waitFor(MessageTitle, 5000);
+    QVERIFY2(question && m_desktop.waitUntilActive(*question), "the new game's question did not come again");
+    m_desktop.keys({QStringLiteral("Tab"), QStringLiteral("space")}); // from "No" to "Sí"
+    QVERIFY2(m_desktop.waitUntilGone(*country), "the country window stayed after \"Sí\"");
     QVERIFY2(!about || m_desktop.waitUntilGone(about), "the About box outlived its board");
     QVERIFY2(m_program.state() == QProcess::Running, "the program ended under the About box");
 
@@ -1159,7 +1178,13 @@ void EndToEnd::heldSpacePressesOnce()
         QVERIFY(country);
         QVERIFY2(m_desktop.waitUntilActive(*country), "the country window does not have the focus");
         m_desktop.holdKey(QStringLiteral("space"), holdMs);
-        QVERIFY2(m_desktop.waitUntilGone(*country), "the country window stayed after \"¡JUGAR!\"");
+        // The game has marks: the question comes, and the held key answers nothing.
+        const auto question = m_desktop.waitFor(MessageTitle, 5000);
+        QVERIFY2(question, "\"¡JUGAR!\" over a game with marks did not ask first");
+        CHECK(expectWindows({own, enemy, *country, *question}, held));
+        QVERIFY2(m_desktop.waitUntilActive(*question), "the new game's question does not have the focus");
+        m_desktop.keys({QStringLiteral("Tab"), QStringLiteral("space")}); // "Sí"
+        QVERIFY2(m_desktop.waitUntilGone(*country), "the country window stayed after \"Sí\"");
         CHECK(expectFreshBoards(own, enemy));
         m_ownMarks.clear();
         m_enemyMarks.clear();
