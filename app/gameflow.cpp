@@ -13,7 +13,6 @@
 #include "ui/pictures.h"
 #include "ui/placement.h"
 #include "ui/splashwindow.h"
-#include "ui/whennothingisopen.h"
 #include "ui/sunkshiptracker.h"
 
 #include <QCloseEvent>
@@ -45,8 +44,8 @@ QWidget *GameFlow::create(WindowId id)
     switch (id) {
     case WindowId::Splash: return new SplashWindow(*this);
     case WindowId::Country: return new CountryWindow(*this);
-    case WindowId::OwnBoard: return new OwnBoardWindow(*this, m_game);
-    case WindowId::EnemyBoard: return new EnemyBoardWindow(*this, m_game);
+    case WindowId::OwnBoard: return withKeepingProblem(new OwnBoardWindow(*this, m_game));
+    case WindowId::EnemyBoard: return withKeepingProblem(new EnemyBoardWindow(*this, m_game));
     case WindowId::Tracker: {
         auto *tracker = new SunkShipTracker(m_game);
         placeTracker(tracker, existing<EnemyBoardWindow>(WindowId::EnemyBoard));
@@ -54,6 +53,12 @@ QWidget *GameFlow::create(WindowId id)
     }
     }
     return nullptr;
+}
+
+BoardWindow *GameFlow::withKeepingProblem(BoardWindow *board) const
+{
+    board->showKeepingProblem(m_keepingProblem);
+    return board;
 }
 
 QWidget *GameFlow::refer(WindowId id)
@@ -204,6 +209,10 @@ void GameFlow::keepGamesWith(GameKeeper &keeper, bool sessionRestored)
     m_keeper = &keeper;
     m_sessionRestored = sessionRestored;
     connect(&keeper, &GameKeeper::writeFailed, this, &GameFlow::tellKeepingFailed);
+    connect(&keeper, &GameKeeper::keptAgain, this, [this] {
+        m_keepingProblem.clear();
+        showKeepingProblem();
+    });
 }
 
 // After the splash: the games cut off before, each offered to be taken up,
@@ -299,28 +308,25 @@ void GameFlow::endSession()
     m_sessionEnding = true;
 }
 
-// Once a run, and without holding up play: the box waits beside the boards,
-// and comes only once no pop-up, menu or box is open, so that it never
-// closes one nor takes the click meant for it.
+// Without holding up play: the boards say so in their menu bars, where the
+// notice takes no cell, no click and no keyboard of the player's, until the
+// game is kept again.
 void GameFlow::tellKeepingFailed(const QString &reason)
 {
-    whenNothingIsOpen(this, [this, reason] {
-        if (m_ended)
-            return;
-        QMessageBox *box = makeMessage(existing(WindowId::OwnBoard), QMessageBox::Warning,
-                                       QStringLiteral("No se puede guardar la partida en curso (%1). Puede seguir jugando, "
-                                                      "pero si el programa se cierra de golpe, esta partida no se podrá retomar.")
-                                           .arg(reason));
-        box->setAttribute(Qt::WA_ShowWithoutActivating);
-        box->setWindowModality(Qt::NonModal);
-        box->show();
-    });
+    m_keepingProblem = QStringLiteral("No se puede guardar la partida en curso (%1). Puede seguir jugando, pero si el "
+                                      "programa se cierra de golpe, esta partida no se podrá retomar.")
+                           .arg(reason);
+    showKeepingProblem();
 }
 
-// "¡JUGAR!" over a game the player has marked: nothing is cleared before he
-// says so, and the answer a reflexive Return, Space or Escape gives (No)
-// keeps the game. Kept, the boards stay as they were and the country window
-// goes: the player is back at his game.
+void GameFlow::showKeepingProblem()
+{
+    for (const WindowId id : {WindowId::OwnBoard, WindowId::EnemyBoard}) {
+        if (auto *board = existing<BoardWindow>(id))
+            board->showKeepingProblem(m_keepingProblem);
+    }
+}
+
 void GameFlow::newGame(int ownCountry, int enemyCountry)
 {
     if (!m_game.state().hasMarks()) {

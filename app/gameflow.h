@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <array>
 
+class BoardWindow;
 class HelpServices;
 
 // The program's five windows; each exists at most once in a run.
@@ -92,6 +93,8 @@ private:
     void takeUp(const GameKeeper::Offer &offer);
     void tellRefusedFiles(QWidget *over);
     void tellKeepingFailed(const QString &reason);
+    void showKeepingProblem();
+    BoardWindow *withKeepingProblem(BoardWindow *board) const;
 
     Game m_game;
     Activation m_activation;
@@ -107,4 +110,6 @@ private:
     // Unfinished games not yet asked about, the newest first.
     QList<GameKeeper::Offer> m_offers;
     QList<GameKeeper::Refused> m_refused;
+    // Why the game cannot be kept, as the boards' notice says it; empty while it is.
+    QString m_keepingProblem;
 };

@@ -59,6 +59,8 @@ GameKeeper::GameKeeper(const QString &directory, QObject *parent)
     m_timer.setSingleShot(true);
     m_timer.setInterval(WriteDelay);
     connect(&m_timer, &QTimer::timeout, this, &GameKeeper::write);
+    m_retry.setSingleShot(true);
+    connect(&m_retry, &QTimer::timeout, this, &GameKeeper::write);
     m_thread.setObjectName(QStringLiteral("keeper"));
     m_writer->moveToThread(&m_thread);
     m_thread.start();
@@ -89,7 +91,7 @@ void GameKeeper::post(std::function<void()> job)
 void GameKeeper::waitForWrites()
 {
     QMetaObject::invokeMethod(m_writer, [] {}, Qt::BlockingQueuedConnection);
-    // A failure the writes reported is told now, not after the caller has gone on.
+    // What the writes reported is told now, not after the caller has gone on.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
@@ -243,6 +245,7 @@ bool GameKeeper::forget(QString *error)
     disconnect(m_watch);
     m_game = nullptr;
     m_timer.stop();
+    m_retry.stop();
     if (!m_own)
         return true;
     bool removed = false;
@@ -262,7 +265,7 @@ bool GameKeeper::forget(QString *error)
 
 void GameKeeper::writeNow()
 {
-    if (m_timer.isActive()) {
+    if (m_timer.isActive() || m_retry.isActive()) {
         m_timer.stop();
         write();
     }
@@ -287,9 +290,30 @@ void GameKeeper::write()
         tellFailure(KeptGame::reasonText(KeptGame::Refusal::OutOfRange));
         return;
     }
+    m_retry.stop();
     post([this, name = m_own->fileName, bytes = KeptGame::write(state)] {
         QString error;
-        if (!m_folder.write(name, bytes, &error))
-            QMetaObject::invokeMethod(this, [this, error] { tellFailure(error); }, Qt::QueuedConnection);
+        const bool ok = m_folder.write(name, bytes, &error);
+        QMetaObject::invokeMethod(this, [this, ok, error] { written(ok, error); }, Qt::QueuedConnection);
     });
+}
+
+void GameKeeper::written(bool ok, const QString &error)
+{
+    if (!m_game)
+        return; // forgotten meanwhile
+    if (ok) {
+        m_retryDelay = RetryDelay;
+        if (m_failureTold) {
+            m_failureTold = false;
+            Q_EMIT keptAgain();
+        }
+        return;
+    }
+    tellFailure(error);
+    // Unless a newer change has a write of its own on the way.
+    if (!m_timer.isActive()) {
+        m_retry.start(m_retryDelay);
+        m_retryDelay = std::min(2 * m_retryDelay, int(RetryDelayMax));
+    }
 }

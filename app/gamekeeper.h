@@ -86,10 +86,19 @@ public:
 
     bool isWritePending() const { return m_timer.isActive(); }
 
+    // A write that failed is tried again after this, then after twice as
+    // long each time, up to RetryDelayMax: a disk that fills up may have room
+    // again a moment later, and the marks made meanwhile are kept then.
+    static constexpr int RetryDelay = 1000; // ms
+    static constexpr int RetryDelayMax = 60000;
+    bool isRetryPending() const { return m_retry.isActive(); }
+
 Q_SIGNALS:
-    // The first time in this run that a game could not be kept, with the
-    // reason in Spanish.
+    // The game can no longer be kept, with the reason in Spanish: once, until
+    // it is kept again.
     void writeFailed(const QString &reason);
+    // A write succeeded after a failure: the game is kept again.
+    void keptAgain();
 
 private:
     struct Held {
@@ -98,6 +107,7 @@ private:
     };
     void changed();
     void write();
+    void written(bool ok, const QString &error);
     // Runs `job` on the writing thread after the writes before it.
     void post(std::function<void()> job);
     void waitForWrites();
@@ -113,6 +123,8 @@ private:
     QPointer<Game> m_game;
     QMetaObject::Connection m_watch;
     QTimer m_timer;
+    QTimer m_retry;
+    int m_retryDelay = RetryDelay;
     bool m_failureTold = false;
     QThread m_thread;
     QObject *m_writer = nullptr;

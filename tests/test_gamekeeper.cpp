@@ -5,6 +5,7 @@
 #include "app/gamekeeper.h"
 #include "app/keptfolder.h"
 #include "game/game.h"
+#include "filesizelimit.h"
 #include "playedgame.h"
 
 #include <QDateTime>
@@ -55,29 +56,6 @@ bool isSymLink(const QString &path)
     struct stat status{};
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISLNK(status.st_mode);
 }
-
-// Lets writes past `bytes` fail, as on a full disk, while it lives.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_before);
-        m_signal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_before;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_before);
-        std::signal(SIGXFSZ, m_signal);
-    }
-
-private:
-    rlimit m_before{};
-    void (*m_signal)(int) = nullptr;
-};
 
 using Spoil = std::function<void(const QString &path, const QString &directory)>;
 using Setup = std::function<void(const QString &directory)>;
@@ -273,6 +251,32 @@ private Q_SLOTS:
         game.setShipSunk(3, true);
         keeper.writeNow();
         QCOMPARE(contents(keeper.filePath()), KeptGame::write(game));
+        QCOMPARE(failed.size(), 1);
+    }
+
+    // A mark made while the disk is full is kept once there is room again,
+    // without another change: the failed write is tried again, later and
+    // later, and the game is said to be kept again.
+    void aMarkMadeOnAFullDiskIsKeptOnceThereIsRoom()
+    {
+        GameKeeper keeper(m_directory);
+        QSignalSpy failed(&keeper, &GameKeeper::writeFailed);
+        QSignalSpy keptAgain(&keeper, &GameKeeper::keptAgain);
+        Game game;
+        playSome(game);
+        keeper.keep(game);
+        keeper.writeNow();
+        {
+            FileSizeLimit full(100);
+            game.setShipSunk(4, !game.shipSunk(4));
+            keeper.writeNow();
+            QCOMPARE(failed.size(), 1);
+            QVERIFY(keeper.isRetryPending());
+        }
+        QVERIFY(contents(keeper.filePath()) != KeptGame::write(game));
+        QTRY_COMPARE_WITH_TIMEOUT(contents(keeper.filePath()), KeptGame::write(game), GameKeeper::RetryDelay * 5);
+        QTRY_COMPARE(keptAgain.size(), 1);
+        QVERIFY(!keeper.isRetryPending()); // idle again
         QCOMPARE(failed.size(), 1);
     }
 

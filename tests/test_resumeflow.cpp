@@ -7,8 +7,10 @@
 #include "game/countrytable.h"
 #include "game/keptgame.h"
 #include "ui/countrywindow.h"
+#include "ui/keepingnotice.h"
 #include "ui/enemyboardwindow.h"
 #include "ui/ownboardwindow.h"
+#include "filesizelimit.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -22,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <tuple>
 
@@ -64,13 +67,10 @@ QByteArray contents(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QMessageBox *modelessMessage()
+int visibleWindows()
 {
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
-            return box;
-    }
-    return nullptr;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return int(std::count_if(windows.cbegin(), windows.cend(), [](QWidget *w) { return w->isVisible(); }));
 }
 
 struct KeptRun : GameRun {
@@ -258,27 +258,53 @@ private Q_SLOTS:
         QCOMPARE(contents(other.filePath()), KeptGame::write(theirs));
     }
 
-    // The warning that a game cannot be kept comes by itself: it waits for an
-    // open pop-up to close, never closes it, and never takes the keyboard.
-    void theKeepingWarningWaitsForAnOpenPopup()
+    // The game cannot be kept: the boards say so in their menu bars. Nothing
+    // opens, nothing takes the keyboard, an open pop-up stays open, and every
+    // cell takes its click, whenever it comes.
+    void theKeepingNoticeTakesNothingFromThePlayer()
     {
-        KeptRun run;
+        KeptRun run(false, QStringLiteral("/dev/null/ondamar"));
         run.flow.newGame(3, 5);
         flushDeletes();
+        QTRY_COMPARE(QApplication::activeWindow(), run.own());
+        for (BoardWindow *board : {static_cast<BoardWindow *>(run.own()), static_cast<BoardWindow *>(run.enemy())}) {
+            KeepingNotice *notice = board->keepingNotice();
+            QVERIFY(notice->isVisible());
+            QVERIFY2(notice->reason().startsWith(QStringLiteral("No se puede guardar la partida en curso (")),
+                     qPrintable(notice->reason()));
+            QVERIFY(notice->reason().contains(QStringLiteral("/dev/null/ondamar")));
+            const QRect noticeOnScreen(notice->mapToGlobal(QPoint(0, 0)), notice->size());
+            const QRect gridOnScreen(board->grid()->mapToGlobal(QPoint(0, 0)), board->grid()->size());
+            QVERIFY(!noticeOnScreen.intersects(gridOnScreen));
+        }
+        QCOMPARE(visibleWindows(), 2);
+        QVERIFY(!QApplication::activeModalWidget());
         startPlay(run.own());
+        for (int row = 0; row < CellsPerSide; ++row)
+            clickCell(run.own()->grid(), {row, 9});
+        for (int row = 0; row < CellsPerSide; ++row)
+            QCOMPARE(run.game.ownBoard().mark({row, 9}), Mark::Miss);
+
+        // Told again while a pop-up is open: it stays open, its click still marks.
         QMenu *popup = run.enemy()->popupMenu();
         popup->popup(run.enemy()->mapToGlobal(QPoint(60, 60)));
         QVERIFY(waitFor([&] { return popup->isVisible(); }));
         Q_EMIT run.keeper.writeFailed(QStringLiteral("el disco está lleno"));
-        QTest::qWait(100);
+        flushDeletes();
         QVERIFY(popup->isVisible());
-        QVERIFY(modelessMessage() == nullptr);
-        QCOMPARE(run.game.enemyBoard().mark({0, 0}), Mark::Water);
+        QVERIFY(run.own()->keepingNotice()->reason().contains(QStringLiteral("el disco está lleno")));
         popup->hide();
-        QVERIFY(waitFor([] { return modelessMessage() != nullptr; }));
-        // Shown beside the boards without taking the keyboard (offscreen, every window is activated).
-        QVERIFY(modelessMessage()->testAttribute(Qt::WA_ShowWithoutActivating));
-        QVERIFY(modelessMessage()->text().contains(QStringLiteral("el disco está lleno")));
+
+        // The player asks: the whole reason, in a box of his own.
+        auto seen = answerNextMessage(QMessageBox::Ok);
+        QTest::mouseClick(run.enemy()->keepingNotice(), Qt::LeftButton);
+        QVERIFY(answered(seen));
+        QCOMPARE(seen->text, run.enemy()->keepingNotice()->reason());
+
+        // Kept again: the notice goes, and a new game's boards start without it.
+        Q_EMIT run.keeper.keptAgain();
+        QVERIFY(!run.own()->keepingNotice()->isVisible());
+        QVERIFY(!run.enemy()->keepingNotice()->isVisible());
     }
 
     void aSpoiledFileIsNamedAndKeptAside()
@@ -357,25 +383,34 @@ private Q_SLOTS:
         QVERIFY(run.kept() == run.game.state());
     }
 
-    // A folder that cannot be written: play goes on, and one message says so
-    // without holding anything up.
-    void aFailedWriteIsToldOnceWithoutStoppingPlay()
+    // A kept game taken up, then the disk fills: the notice comes on both
+    // boards, without a window or the keyboard, and goes once there is room.
+    void aGameTakenUpThatCannotBeKeptSaysSo()
     {
-        KeptRun run(false, QStringLiteral("/dev/null/ondamar"));
-        run.flow.newGame(3, 5);
+        KeptRun run;
+        run.keepBeforehand(KeptGame::write(aGameInPlay()));
+        auto yes = answerNextMessage(QMessageBox::Yes);
+        run.flow.splashFinished();
+        QVERIFY(answered(yes));
         flushDeletes();
-        QVERIFY(waitFor([] { return modelessMessage() != nullptr; }));
-        QMessageBox *box = modelessMessage();
-        QCOMPARE(box->windowTitle(), QStringLiteral("Ondamar"));
-        QVERIFY(!box->isModal());
-        QVERIFY(QApplication::activeModalWidget() == nullptr);
-        box->close();
-        flushDeletes();
-        startPlay(run.own());
-        QCOMPARE(run.game.phase(), Phase::Playing);
-        run.game.setShipSunk(0, true);
-        QTest::qWait(GameKeeper::WriteDelay + 200);
-        QVERIFY(modelessMessage() == nullptr);
+        QVERIFY(run.own() && !run.own()->keepingNotice()->isVisible());
+        const QRect clientArea = run.own()->clientArea()->geometry();
+        const QSize boardSize = run.own()->size();
+        {
+            FileSizeLimit full(100);
+            run.game.setShipSunk(0, true);
+            run.keeper.writeNow();
+        }
+        QVERIFY(run.own()->keepingNotice()->isVisible());
+        QVERIFY(run.enemy()->keepingNotice()->isVisible());
+        // The menu bar holds it as it is: nothing of the board moves.
+        QCOMPARE(run.own()->clientArea()->geometry(), clientArea);
+        QCOMPARE(run.own()->size(), boardSize);
+        QCOMPARE(visibleWindows(), 2);
+        QCOMPARE(QApplication::activeWindow(), run.own());
+        // Room again: kept without another mark, and the notice goes.
+        QTRY_VERIFY_WITH_TIMEOUT(!run.own()->keepingNotice()->isVisible(), GameKeeper::RetryDelay * 5);
+        QVERIFY(run.kept() == run.game.state());
     }
 };
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/activation.h"
+#include "ui/windowwidget.h"
 
 #include "ui/boardwindow.h"
 #include "ui/countrywindow.h"
@@ -161,15 +162,6 @@ private:
     Activation &m_service;
     QNativeInterface::QX11Application *m_x11;
 };
-
-QWidget *widgetOf(const QWindow *window)
-{
-    for (QWidget *top : QApplication::topLevelWidgets()) {
-        if (top->windowHandle() == window)
-            return top;
-    }
-    return nullptr;
-}
 
 // The open box that blocks `window`, if any: an application-modal one
 // blocks every other window, a window-modal one only its owner.

@@ -9,6 +9,7 @@
 #include "ui/boardgrid.h"
 #include "ui/boardlayout.h"
 #include "ui/flagbox.h"
+#include "ui/keepingnotice.h"
 #include "ui/buttonface.h"
 #include "ui/fixedsizewindow.h"
 #include "ui/windowflow.h"
@@ -101,6 +102,9 @@ BoardWindow::BoardWindow(WindowFlow &flow, BoardSide side, const QColor &backgro
     m_quitAction->setObjectName(QStringLiteral("mnuSalir"));
     connect(m_quitAction, &QAction::triggered, this, [this] { m_flow.quit(); });
 
+    m_keepingNotice = new KeepingNotice(m_menuBar);
+    m_menuBar->setCornerWidget(m_keepingNotice, Qt::TopRightCorner);
+
     m_client = new BoardClient(background.isValid() ? background : palette().color(QPalette::Button), this);
     layout->addWidget(m_client);
 
@@ -129,6 +133,11 @@ BoardWindow::BoardWindow(WindowFlow &flow, BoardSide side, const QColor &backgro
     setButtonFace(m_gameButton, Qt::white);
 
     keepFixedSizeAcrossScreens(this, [this] { showFlag(); });
+}
+
+void BoardWindow::showKeepingProblem(const QString &reason)
+{
+    m_keepingNotice->setReason(reason);
 }
 
 void BoardWindow::showCountry(int countryIndex)

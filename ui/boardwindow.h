@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class BoardGrid;
+class KeepingNotice;
 class QAction;
 class QLabel;
 class QMenuBar;
@@ -31,6 +32,11 @@ public:
     QPushButton *gameButton() const { return m_gameButton; }
     QLabel *countryCaption() const { return m_countryCaption; }
     FlagBox *flagBox() const { return m_flagBox; }
+    KeepingNotice *keepingNotice() const { return m_keepingNotice; }
+
+    // In the menu bar while the game cannot be kept: `reason`, the whole
+    // text, for the player to read; empty takes the notice away.
+    void showKeepingProblem(const QString &reason);
 
 protected:
     BoardWindow(WindowFlow &flow, BoardSide side, const QColor &background, const QColor &captionBackground,
@@ -59,4 +65,5 @@ private:
     FlagBox *m_flagBox;
     QLabel *m_countryCaption;
     QPushButton *m_gameButton;
+    KeepingNotice *m_keepingNotice;
 };

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/inputguard.h"
+#include "ui/windowwidget.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -52,15 +53,6 @@ bool isAncestor(const QWidget *ancestor, const QWidget *widget)
             return true;
     }
     return false;
-}
-
-QWidget *widgetOf(const QWindow *window)
-{
-    for (QWidget *top : QApplication::topLevelWidgets()) {
-        if (top->windowHandle() == window)
-            return top;
-    }
-    return nullptr;
 }
 
 } // namespace

@@ -105,6 +105,7 @@ private Q_SLOTS:
     void aSpoiledFileIsNamedAndKeptAside();
     void aPoliteSignalKeepsTheLastMark_data();
     void aPoliteSignalKeepsTheLastMark();
+    void aGameThatCannotBeKeptTakesNoClick();
 
     void cleanupTestCase();
 
@@ -153,7 +154,9 @@ void Resume::cleanup()
 QString Resume::start()
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_STATE_HOME"), m_state.path());
+    // A state folder that cannot be made, for the game that cannot be kept.
+    const bool unkept = QByteArray(QTest::currentTestFunction()) == "aGameThatCannotBeKeptTakesNoClick";
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), unkept ? QStringLiteral("/dev/null/state") : m_state.path());
     return startProgram(m_program, environment, m_desktop);
 }
 
@@ -448,6 +451,30 @@ void Resume::aPoliteSignalKeepsTheLastMark()
     m_desktop.keys({QStringLiteral("Return")}); // Sí
     CHECK(expectBoards());
     CHECK(expectLooks(m_own, QStringLiteral("own board taken up"), m_ownMarks));
+    CHECK(endWithYes());
+}
+
+// The game cannot be kept from "¡JUGAR!" on: the boards say so in their
+// menu bars, no window opens, the own board keeps the keyboard, and every
+// click on a cell marks it, the rows a box would have covered too.
+void Resume::aGameThatCannotBeKeptTakesNoClick()
+{
+    const auto country = m_desktop.waitFor(CountryTitle, StartTimeoutMs);
+    QVERIFY2(country, "no country window");
+    QVERIFY(m_desktop.waitUntilActive(*country));
+    m_desktop.keys({QStringLiteral("space")});
+    CHECK(expectBoards());
+    m_desktop.click(m_own.continueButton().center());
+    m_ownMarks = allSea();
+    for (const Cell &cell : FleetCells) {
+        m_desktop.click(m_own.cellCentre(cell.first, cell.second));
+        m_ownMarks[cell] = Look::Ship;
+    }
+    CHECK(expectLooks(m_own, QStringLiteral("own board"), m_ownMarks));
+    const QList<XWindow> windows = m_desktop.windows();
+    QVERIFY2(windows.size() == 2 && windows.contains(m_own.window()) && windows.contains(m_enemy.window()),
+             "a window besides the boards opened for a game that cannot be kept");
+    QVERIFY2(m_desktop.activeWindow() == m_own.window(), "the own board lost the keyboard");
     CHECK(endWithYes());
 }
 
