@@ -618,6 +618,31 @@ private Q_SLOTS:
         box->close();
     }
 
+    // A path longer than the screen is wide (a deep home, a long TMPDIR)
+    // breaks before a "/": the box stays on its screen, and the path whole.
+    void aLongPathWrapsOnTheScreen()
+    {
+        QString path = QStringLiteral("/home");
+        while (path.size() < 400)
+            path += QStringLiteral("/una-carpeta-de-nombre-bastante-largo");
+        path += QStringLiteral("/ondamar/partida.json");
+        const QString text = QStringLiteral("No se puede guardar la partida en curso (no se puede escribir «%1»: el disco "
+                                            "está lleno). Puede seguir jugando.").arg(path);
+        QWidget owner;
+        QMessageBox *box = openMessage(&owner, QMessageBox::Warning, text);
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        const QRect screen = box->screen()->availableGeometry();
+        QVERIFY2(box->frameGeometry().width() <= screen.width(),
+                 qPrintable(QStringLiteral("%1 wide on a screen %2 wide").arg(box->frameGeometry().width()).arg(screen.width())));
+        auto *label = box->findChild<QLabel *>(QStringLiteral("lblMessageLines"));
+        const QStringList lines = label->text().split(u'\n');
+        QVERIFY(lines.size() > 2);
+        for (const QString &line : lines)
+            QVERIFY2(label->fontMetrics().horizontalAdvance(line) <= label->contentsRect().width(), qPrintable(line));
+        QVERIFY2(label->text().remove(u'\n').contains(path), qPrintable(label->text()));
+        box->close();
+    }
+
     // On a dark desktop the texts, lines and headers keep their own colours.
     void darkDesktopChangesNothing()
     {

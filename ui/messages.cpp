@@ -43,6 +43,9 @@ private:
     QMessageBox *m_box;
 };
 
+// Room for the window manager's frame round a box.
+constexpr int FrameAllowance = 40;
+
 // What a line may not be cut inside: a word (or a country's name), a
 // question, or a path, which takes a line of its own.
 struct Piece {
@@ -228,7 +231,12 @@ private:
         const QMargins margins = m_lines->contentsMargins();
         const int textWidth = widest - besideText - margins.left() - margins.right() - 2 * m_lines->margin()
                               - std::max(0, m_lines->indent());
-        m_lines->setText(readableLines(text, m_lines->fontMetrics(), textWidth));
+        // A path may make the box wider, but no wider than QMessageBox lets
+        // itself grow on its screen: there it would cut the line off.
+        const int screenWidth = screen ? screen->availableGeometry().width() : 4 * widest;
+        const int boxLimit = screenWidth <= 1024 ? screenWidth - FrameAllowance : std::min(screenWidth - 480, 1000);
+        const int widestLine = boxLimit - (widest - textWidth);
+        m_lines->setText(readableLines(text, m_lines->fontMetrics(), textWidth, widestLine));
     }
 
     QMessageBox *m_box;
@@ -237,11 +245,40 @@ private:
 
 } // namespace
 
-QString readableLines(const QString &text, const QFontMetrics &metrics, int width)
+// A line wider than `widest` (a long path) broken before a "/" where it must,
+// or inside a name that alone is wider still.
+QString narrowed(const QString &line, const QFontMetrics &metrics, int widest)
+{
+    if (metrics.horizontalAdvance(line) <= widest)
+        return line;
+    QStringList lines{QString()};
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        // The piece up to the next "/", or to the end.
+        qsizetype end = line.indexOf(u'/', i + 1);
+        if (end < 0)
+            end = line.size();
+        const QString piece = line.mid(i, end - i);
+        if (!lines.last().isEmpty() && metrics.horizontalAdvance(lines.last() + piece) > widest)
+            lines.append(QString());
+        for (const QChar c : piece) {
+            if (!lines.last().isEmpty() && metrics.horizontalAdvance(lines.last() + c) > widest)
+                lines.append(QString());
+            lines.last() += c;
+        }
+        i = end - 1;
+    }
+    return lines.join(u'\n');
+}
+
+QString readableLines(const QString &text, const QFontMetrics &metrics, int width, int widest)
 {
     QStringList paragraphs = text.split(u'\n');
-    for (QString &paragraph : paragraphs)
-        paragraph = paragraphLines(paragraph, metrics, width);
+    for (QString &paragraph : paragraphs) {
+        QStringList lines = paragraphLines(paragraph, metrics, width).split(u'\n');
+        for (QString &line : lines)
+            line = narrowed(line, metrics, widest);
+        paragraph = lines.join(u'\n');
+    }
     return paragraphs.join(u'\n');
 }
 

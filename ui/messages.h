@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QString>
 #include <functional>
+#include <limits>
 
 class QFontMetrics;
 class QWidget;
@@ -37,5 +38,7 @@ QMessageBox *openMessage(QWidget *owner, QMessageBox::Icon icon, const QString &
 void breakLinesForReading(QMessageBox *box);
 
 // `text` so broken into lines no wider than `width` (a path wider than that
-// on its own line all the same). Lines already broken in `text` stay so.
-QString readableLines(const QString &text, const QFontMetrics &metrics, int width);
+// on its own line all the same, broken before a "/" only where it is wider
+// than `widest`). Lines already broken in `text` stay so.
+QString readableLines(const QString &text, const QFontMetrics &metrics, int width,
+                      int widest = std::numeric_limits<int>::max());
