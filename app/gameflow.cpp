@@ -352,13 +352,17 @@ void GameFlow::newGame(int ownCountry, int enemyCountry)
 void GameFlow::startNewGame(int ownCountry, int enemyCountry)
 {
     // A new game: boards left from the last one give way to fresh ones at
-    // their own places; an open tracker shows the cleared ticks.
+    // their own places, on the country window's screen (after a question,
+    // no window of ours may be active); an open tracker shows the cleared ticks.
     discard(WindowId::EnemyBoard);
     discard(WindowId::OwnBoard);
     m_game.reset(ownCountry, enemyCountry);
 
+    QWidget *country = existing(WindowId::Country);
+    m_playersScreen = country ? country->screen() : nullptr;
     auto *enemy = static_cast<EnemyBoardWindow *>(show(WindowId::EnemyBoard));
     QWidget *own = show(WindowId::OwnBoard);
+    m_playersScreen = nullptr;
     if (QWidget *tracker = existing(WindowId::Tracker); tracker && enemy)
         m_activation.bringTrackerUp(tracker, enemy, own); // it opens over the enemy board: keep it in sight
     unload(WindowId::Country);

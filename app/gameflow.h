@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QScreen>
 #include <QWidget>
 #include <array>
 
@@ -65,6 +66,7 @@ public:
     void openHelp(QWidget *owner) override;
     void showAbout(QWidget *owner) override;
     Activation &activation() override { return m_activation; }
+    QScreen *playersScreen() const override { return m_playersScreen; }
 
 Q_SIGNALS:
     void windowCreated(WindowId id);
@@ -112,4 +114,6 @@ private:
     QList<GameKeeper::Refused> m_refused;
     // Why the game cannot be kept, as the boards' notice says it; empty while it is.
     QString m_keepingProblem;
+    // Where the player pressed "¡JUGAR!", while the new boards are made there.
+    QPointer<QScreen> m_playersScreen;
 };

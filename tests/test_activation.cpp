@@ -16,7 +16,8 @@
 
 namespace {
 
-// Records what is asked of it; the tests say where the keyboard is.
+// Records what is asked of it; the tests say where the keyboard is and
+// what the window system's clock reads.
 class FakeWindowSystem : public Activation::WindowSystem
 {
 public:
@@ -25,9 +26,11 @@ public:
     bool hasKeyboard(QWidget *window) const override { return window == keyboard; }
     // As on X11: the server's reports, not Qt's activation.
     bool reportsFocus() const override { return true; }
+    quint32 now() const override { return time; }
 
     QStringList calls;
     QPointer<QWidget> keyboard;
+    quint32 time = 100000;
 };
 
 class FakeClock : public Activation::Clock
@@ -86,49 +89,87 @@ QWidget *window(QObject *owner, const char *name)
     return w;
 }
 
+// The window system, the clock and the service, driven by the steps a row
+// names:
+//   focus:W     the server's report that W has the keyboard (FocusIn)
+//   qt:W        Qt's own, early word that W is active
+//   keyboard:W  where the server's focus is, unreported
+//   wait:N      N ms go by, on the clock and on the window system's clock
+//   click:W     the player clicks W: his hand, then the window manager
+//               gives W the keyboard and says so
+//   hand        the player's hand alone (a click on the way, its focus to come)
+// Steps joined by "+" come in one batch, before the event loop runs again.
+struct Desk {
+    FakeWindowSystem system;
+    FakeClock clock;
+    Activation service{system, clock};
+    QHash<QString, QWidget *> named;
+
+    int asksFor(const QString &name) const { return int(system.calls.count(QStringLiteral("activate ") + name)); }
+
+    void run(const QStringList &steps)
+    {
+        for (const QString &batch : steps) {
+            for (const QString &step : batch.split(u'+'))
+                one(step);
+            FakeClock::settle();
+        }
+    }
+
+private:
+    void one(const QString &step)
+    {
+        const QString what = step.section(u':', 0, 0);
+        const QString arg = step.section(u':', 1);
+        QWidget *w = named.value(arg);
+        if (what == u"focus") {
+            service.windowFocused(w);
+        } else if (what == u"qt") {
+            QEvent activate(QEvent::WindowActivate);
+            QApplication::sendEvent(w, &activate);
+        } else if (what == u"keyboard") {
+            system.keyboard = w;
+        } else if (what == u"wait") {
+            system.time += quint32(arg.toInt());
+            clock.advance(arg.toInt());
+        } else if (what == u"hand") {
+            service.playerInput(++system.time);
+        } else if (what == u"click") {
+            service.playerInput(++system.time);
+            system.keyboard = w;
+            service.windowFocused(w);
+        } else {
+            QFAIL(qPrintable(QStringLiteral("no such step: ") + step));
+        }
+    }
+};
+
 } // namespace
 
 class TestActivation : public QObject
 {
     Q_OBJECT
 
-    struct Fixture {
-        FakeWindowSystem system;
-        FakeClock clock;
-        Activation service{system, clock};
+    // A loan from `lent` to `owner`, as after "JUGAR".
+    struct LoanDesk : Desk {
         std::unique_ptr<QWidget> lent{new QWidget};
         std::unique_ptr<QWidget> owner{new QWidget};
-        Fixture()
+        std::unique_ptr<QWidget> other{new QWidget};
+        LoanDesk()
         {
-            lent->setObjectName(QStringLiteral("lent"));
-            owner->setObjectName(QStringLiteral("owner"));
+            for (auto *w : {lent.get(), owner.get(), other.get()}) {
+                w->setObjectName(w == lent.get() ? QStringLiteral("lent") : w == owner.get() ? QStringLiteral("owner") : QStringLiteral("other"));
+                named.insert(w->objectName(), w);
+            }
         }
         bool loanOpen() const { return lent->findChild<QObject *>(QStringLiteral("focusLoan")) != nullptr; }
-        int asksForOwner() const { return int(system.calls.count(QStringLiteral("activate owner"))); }
-        // One step of the window system or the clock, as a row names it.
-        void step(const QString &step)
-        {
-            const QString what = step.section(QLatin1Char(':'), 0, 0);
-            const QString arg = step.section(QLatin1Char(':'), 1);
-            QWidget *named = arg == QLatin1String("lent") ? lent.get() : owner.get();
-            if (what == QLatin1String("focus")) { // the server's FocusIn
-                service.windowFocused(named);
-            } else if (what == QLatin1String("qt")) { // Qt's own, early word
-                QEvent activate(QEvent::WindowActivate);
-                QApplication::sendEvent(named, &activate);
-            } else if (what == QLatin1String("keyboard")) {
-                system.keyboard = named;
-            } else if (what == QLatin1String("wait")) {
-                clock.advance(arg.toInt());
-            }
-            FakeClock::settle();
-        }
     };
 
 private Q_SLOTS:
     // The loan after "JUGAR": the enemy board has the keyboard for a moment,
     // and the own board gets it back once the window manager has really
-    // given it to the enemy board.
+    // given it to the enemy board; never once the player has put the
+    // keyboard somewhere himself, however late the loan's steps come.
     void focusLoan_data()
     {
         QTest::addColumn<QStringList>("steps");
@@ -153,36 +194,59 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("wait:%1").arg(Activation::LoanMs - 1)} << 0 << true;
         QTest::newRow("after its end, the lent window's focus is the player's")
             << QStringList{whole, "focus:lent", retry} << 1 << false;
+        // The player's click meets a hand-back that comes late.
+        QTest::newRow("a click on the lent window before its focus is heard")
+            << QStringList{"click:lent+focus:lent", whole} << 0 << false;
+        QTest::newRow("a click on the way as the lending's focus comes")
+            << QStringList{"focus:lent+hand", "keyboard:lent", whole} << 0 << false;
+        QTest::newRow("a click elsewhere between two asks")
+            << QStringList{"focus:lent", retry, "click:other", retry, whole} << 2 << false;
+        QTest::newRow("a click on the lent window while it waits for the owner")
+            << QStringList{"focus:lent", "click:lent", retry, whole} << 1 << false;
+        QTest::newRow("a click on the lent window, and no answer till its end")
+            << QStringList{"click:lent", whole} << 0 << false;
+        QTest::newRow("a click elsewhere, and no answer till its end")
+            << QStringList{"wait:1000", "click:other", whole} << 0 << false;
     }
     void focusLoan()
     {
         QFETCH(QStringList, steps);
         QFETCH(int, asks);
         QFETCH(bool, stillOpen);
-        Fixture f;
-        f.service.lendFocus(f.lent.get(), f.owner.get());
-        QCOMPARE(f.system.calls, QStringList{"activate lent"});
-        for (const QString &step : std::as_const(steps))
-            f.step(step);
-        QCOMPARE(f.asksForOwner(), asks);
-        QCOMPARE(f.loanOpen(), stillOpen);
+        LoanDesk d;
+        d.service.lendFocus(d.lent.get(), d.owner.get());
+        QCOMPARE(d.system.calls, QStringList{"activate lent"});
+        d.run(steps);
+        QCOMPARE(d.asksFor(QStringLiteral("owner")), asks);
+        QCOMPARE(d.loanOpen(), stillOpen);
+    }
+
+    // A click the player made before the loan began is no choice against it.
+    void aClickBeforeTheLoanDoesNotStopIt()
+    {
+        LoanDesk d;
+        d.run({"hand", "wait:10"});
+        d.service.lendFocus(d.lent.get(), d.owner.get());
+        d.run({"focus:lent"});
+        QCOMPARE(d.asksFor(QStringLiteral("owner")), 1);
     }
 
     // The owner gone before the loan answers: nothing is asked for it.
     void loanForAnOwnerGone()
     {
-        Fixture f;
-        f.service.lendFocus(f.lent.get(), f.owner.get());
-        f.owner.reset();
-        f.step(QStringLiteral("focus:lent"));
-        QVERIFY(!f.loanOpen());
-        f.clock.advance(Activation::LoanMs);
-        QCOMPARE(f.system.calls, QStringList{"activate lent"});
+        LoanDesk d;
+        d.service.lendFocus(d.lent.get(), d.owner.get());
+        d.owner.reset();
+        d.named.remove(QStringLiteral("owner"));
+        d.run({"focus:lent"});
+        QVERIFY(!d.loanOpen());
+        d.clock.advance(Activation::LoanMs);
+        QCOMPARE(d.system.calls, QStringList{"activate lent"});
     }
 
     // The windows stand in their order, the active one is activated, and for
     // a moment the window raised last (which xfwm4 focuses) hands the
-    // keyboard back.
+    // keyboard back; never once the player has put it somewhere himself.
     void standingOrder_data()
     {
         QTest::addColumn<QStringList>("steps");
@@ -199,14 +263,16 @@ private Q_SLOTS:
         // Its end may come late, after the player's next click.
         QTest::newRow("the player's window keeps the keyboard") << QStringList{"keyboard:other"} << 0;
         QTest::newRow("the active window already has it") << QStringList{"keyboard:active"} << 0;
+        QTest::newRow("a click on the window raised last keeps it there") << QStringList{"click:dialog"} << 0;
+        QTest::newRow("a click on it as xfwm4 focuses it") << QStringList{"focus:dialog+click:dialog"} << 0;
+        QTest::newRow("a click on the way, its focus heard after the moment")
+            << QStringList{"hand", answer, "focus:dialog"} << 0;
     }
     void standingOrder()
     {
         QFETCH(QStringList, steps);
         QFETCH(int, asks);
-        FakeWindowSystem system;
-        FakeClock clock;
-        Activation service(system, clock);
+        Desk d;
         QObject scope;
         // Made against their order.
         QDialog dialog;
@@ -218,32 +284,22 @@ private Q_SLOTS:
         window(&scope, "hidden");
         for (QWidget *w : {static_cast<QWidget *>(&dialog), noFocus, active, other})
             w->show();
+        d.named = {{"dialog", &dialog}, {"active", active}, {"other", other}};
 
-        service.raiseInStandingOrder(active);
-        QCOMPARE(system.calls.size(), 4);
-        QCOMPARE(system.calls.last(), QStringLiteral("activate active"));
-        QCOMPARE(system.calls.at(2), QStringLiteral("raise dialog")); // over the plain windows
-        QVERIFY(!system.calls.contains(QStringLiteral("raise noFocus")));
-        QVERIFY(!system.calls.contains(QStringLiteral("raise hidden")));
-        system.calls.clear();
+        d.service.raiseInStandingOrder(active);
+        QCOMPARE(d.system.calls.size(), 4);
+        QCOMPARE(d.system.calls.last(), QStringLiteral("activate active"));
+        QCOMPARE(d.system.calls.at(2), QStringLiteral("raise dialog")); // over the plain windows
+        QVERIFY(!d.system.calls.contains(QStringLiteral("raise noFocus")));
+        QVERIFY(!d.system.calls.contains(QStringLiteral("raise hidden")));
+        d.system.calls.clear();
 
-        const QHash<QString, QWidget *> named{{"dialog", &dialog}, {"active", active}, {"other", other}};
-        for (const QString &step : std::as_const(steps)) {
-            const QString arg = step.section(QLatin1Char(':'), 1);
-            if (step.startsWith(QLatin1String("wait:")))
-                clock.advance(arg.toInt());
-            else if (step.startsWith(QLatin1String("keyboard:")))
-                system.keyboard = named.value(arg);
-            else
-                service.windowFocused(named.value(arg));
-            FakeClock::settle();
-        }
+        d.run(steps);
         // Later it asks nothing more.
-        clock.advance(Activation::WindowManagerAnswerMs + Activation::LoanMs);
-        FakeClock::settle();
-        QCOMPARE(int(system.calls.count(QStringLiteral("activate active"))), asks);
-        QVERIFY(!system.calls.contains(QStringLiteral("activate dialog")));
-        QVERIFY(!system.calls.contains(QStringLiteral("raise dialog")));
+        d.run({QStringLiteral("wait:%1").arg(Activation::WindowManagerAnswerMs + Activation::LoanMs)});
+        QCOMPARE(d.asksFor(QStringLiteral("active")), asks);
+        QVERIFY(!d.system.calls.contains(QStringLiteral("activate dialog")));
+        QVERIFY(!d.system.calls.contains(QStringLiteral("raise dialog")));
     }
 
     // A box keeps the keyboard: an activation of a window it blocks brings

@@ -20,9 +20,14 @@
 #include <QWindow>
 
 #include <xcb/xcb.h>
+#include <xcb/xinput.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
 
 // Off unless asked for: QT_LOGGING_RULES="ondamar.activation.debug=true".
 Q_LOGGING_CATEGORY(lcActivation, "ondamar.activation", QtWarningMsg)
@@ -60,13 +65,20 @@ public:
 // the server's word: Qt's own word that a window is active comes too soon
 // there, as Qt hears its own _NET_ACTIVE_WINDOW request go by and takes it
 // as done.
+//
+// The player's hand is heard as the X server's raw input, which comes
+// whichever window (or window manager's frame) it goes to: a click anywhere,
+// and the keys the window manager acts on, told by its take-focus message
+// carrying a key's time.
 class DisplayWindowSystem : public Activation::WindowSystem, public QAbstractNativeEventFilter
 {
 public:
     explicit DisplayWindowSystem(Activation &service) : m_service(service), m_x11(x11())
     {
-        if (m_x11)
-            QCoreApplication::instance()->installNativeEventFilter(this);
+        if (!m_x11)
+            return;
+        QCoreApplication::instance()->installNativeEventFilter(this);
+        hearRawInput();
     }
     ~DisplayWindowSystem() override
     {
@@ -97,6 +109,7 @@ public:
     }
 
     bool reportsFocus() const override { return m_x11 != nullptr; }
+    quint32 now() const override { return m_latest; }
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
     {
@@ -104,15 +117,11 @@ public:
             return false;
         const auto *event = static_cast<const xcb_generic_event_t *>(message);
         const int type = event->response_type & ~0x80;
-        if (type == XCB_CLIENT_MESSAGE && lcActivation().isDebugEnabled()) {
-            const auto *client = reinterpret_cast<const xcb_client_message_event_t *>(event);
-            qCDebug(lcActivation) << "client message to" << nameOf(windowWithId(client->window)) << atomName(client->type)
-                                  << atomName(client->data.data32[0]) << "time" << client->data.data32[1];
-        }
-        if (type == XCB_BUTTON_PRESS && lcActivation().isDebugEnabled()) {
-            const auto *press = reinterpret_cast<const xcb_button_press_event_t *>(event);
-            qCDebug(lcActivation) << "button press on" << nameOf(windowWithId(press->event)) << "time" << press->time;
-        }
+        if (type == XCB_GE_GENERIC)
+            return rawInput(reinterpret_cast<const xcb_ge_generic_event_t *>(event));
+        noteTime(event);
+        if (type == XCB_CLIENT_MESSAGE)
+            clientMessage(reinterpret_cast<const xcb_client_message_event_t *>(event));
         if (type != XCB_FOCUS_IN && type != XCB_FOCUS_OUT)
             return false;
         const auto *focusIn = reinterpret_cast<const xcb_focus_in_event_t *>(event);
@@ -134,6 +143,110 @@ public:
     }
 
 private:
+    // Asks the X server for every click and key, wherever they go.
+    void hearRawInput()
+    {
+        xcb_connection_t *connection = m_x11->connection();
+        const xcb_query_extension_reply_t *input = xcb_get_extension_data(connection, &xcb_input_id);
+        if (!input || !input->present)
+            return;
+        m_inputOpcode = input->major_opcode;
+        struct {
+            xcb_input_event_mask_t head;
+            uint32_t mask;
+        } raw{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
+              XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS
+                  | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE};
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        xcb_input_xi_select_events(connection, root, 1, &raw.head);
+        xcb_flush(connection);
+    }
+
+    // The latest time of the X server's that an event has brought.
+    void noteTime(const xcb_generic_event_t *event)
+    {
+        quint32 time = 0;
+        switch (event->response_type & ~0x80) {
+        case XCB_KEY_PRESS:
+        case XCB_KEY_RELEASE:
+        case XCB_BUTTON_PRESS:
+        case XCB_BUTTON_RELEASE:
+        case XCB_MOTION_NOTIFY:
+        case XCB_ENTER_NOTIFY:
+        case XCB_LEAVE_NOTIFY:
+            time = reinterpret_cast<const xcb_key_press_event_t *>(event)->time; // the same place in each
+            break;
+        case XCB_PROPERTY_NOTIFY:
+            time = reinterpret_cast<const xcb_property_notify_event_t *>(event)->time;
+            break;
+        default:
+            return;
+        }
+        later(time);
+    }
+
+    void later(quint32 time)
+    {
+        if (time != 0 && qint32(time - m_latest) > 0)
+            m_latest = time;
+    }
+
+    // The X Input extension's events: the raw clicks and keys asked for
+    // above go no further (Qt did not ask for them); the rest, Qt's own,
+    // only tell the time.
+    bool rawInput(const xcb_ge_generic_event_t *event)
+    {
+        if (!m_inputOpcode || event->extension != m_inputOpcode)
+            return false;
+        // Every device event, raw or not, has its time in the same place.
+        const quint32 time = reinterpret_cast<const xcb_input_raw_button_press_event_t *>(event)->time;
+        later(time);
+        switch (event->event_type) {
+        case XCB_INPUT_RAW_BUTTON_PRESS:
+            qCDebug(lcActivation) << "the player clicks, time" << time;
+            m_service.playerInput(time);
+            return true;
+        case XCB_INPUT_RAW_KEY_PRESS:
+        case XCB_INPUT_RAW_KEY_RELEASE:
+            m_keyTimes[m_nextKey++ % m_keyTimes.size()] = time;
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    void clientMessage(const xcb_client_message_event_t *message)
+    {
+        const bool takeFocus = message->type == atom("WM_PROTOCOLS") && message->data.data32[0] == atom("WM_TAKE_FOCUS");
+        if (lcActivation().isDebugEnabled())
+            qCDebug(lcActivation) << "client message to" << nameOf(windowWithId(message->window)) << atomName(message->type)
+                                  << atomName(message->data.data32[0]) << "time" << message->data.data32[1];
+        if (!takeFocus)
+            return;
+        const quint32 time = message->data.data32[1];
+        later(time);
+        // The window manager gives a window the keyboard at a key's time:
+        // it acts on the player's key (Alt+Tab), not on a request of ours.
+        if (time != 0 && std::find(m_keyTimes.cbegin(), m_keyTimes.cend(), time) != m_keyTimes.cend()) {
+            qCDebug(lcActivation) << "the player's key gives" << nameOf(windowWithId(message->window)) << "the keyboard";
+            m_service.playerInput(time);
+        }
+    }
+
+    xcb_atom_t atom(const char *name)
+    {
+        auto known = m_atoms.find(name);
+        if (known != m_atoms.end())
+            return known->second;
+        xcb_connection_t *connection = m_x11->connection();
+        xcb_intern_atom_reply_t *reply =
+            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(reply);
+        m_atoms.emplace(name, value);
+        return value;
+    }
+
     QByteArray atomName(xcb_atom_t atom) const
     {
         xcb_connection_t *connection = m_x11->connection();
@@ -161,6 +274,12 @@ private:
 
     Activation &m_service;
     QNativeInterface::QX11Application *m_x11;
+    quint32 m_latest = 0;
+    uint8_t m_inputOpcode = 0;
+    // The times of the player's latest keys.
+    std::array<quint32, 8> m_keyTimes{};
+    size_t m_nextKey = 0;
+    std::map<std::string, xcb_atom_t> m_atoms;
 };
 
 // The open box that blocks `window`, if any: an application-modal one
@@ -229,7 +348,7 @@ class FocusLoan : public QObject
 {
 public:
     FocusLoan(Activation &service, QWidget *lent, QWidget *owner, int waitMs)
-        : QObject(lent), m_service(service), m_owner(owner)
+        : QObject(lent), m_service(service), m_owner(owner), m_since(service.m_system.now())
     {
         setObjectName(QStringLiteral("focusLoan"));
         qCDebug(lcActivation) << "loan of" << nameOf(lent) << "for" << nameOf(owner) << "begins, at most" << waitMs << "ms";
@@ -255,7 +374,7 @@ private:
     {
         if (m_ended)
             return;
-        if (!m_owner) {
+        if (!m_owner || playerChose()) {
             end();
             return;
         }
@@ -273,7 +392,7 @@ private:
         m_service.m_clock.callAfter(Activation::LoanRetryMs, this, [this] {
             if (m_ended)
                 return;
-            if (m_owner && m_service.m_system.hasKeyboard(m_owner)) {
+            if ((m_owner && m_service.m_system.hasKeyboard(m_owner)) || playerChose()) {
                 end();
                 return;
             }
@@ -288,11 +407,21 @@ private:
     {
         if (m_ended)
             return;
-        const bool askAgain = m_owner && keyboardLeftToTheLoan();
+        const bool askAgain = m_owner && !playerChose() && keyboardLeftToTheLoan();
         qCDebug(lcActivation) << "loan of" << nameOf(parent()) << "expires;" << (askAgain ? "asks once more" : "asks nothing");
         if (askAgain)
             m_service.m_system.activate(m_owner);
         end();
+    }
+
+    // The player's hand moved after the loan began: a click anywhere, or a
+    // key the window manager acted on. Where he put the keyboard, it stays.
+    bool playerChose() const
+    {
+        const bool chose = m_service.playerActedSince(m_since);
+        if (chose)
+            qCDebug(lcActivation) << "loan of" << nameOf(parent()) << "gives way to the player";
+        return chose;
     }
 
     // The keyboard is with the lent window, or with none of the program's
@@ -316,6 +445,7 @@ private:
 
     Activation &m_service;
     QPointer<QWidget> m_owner;
+    quint32 m_since; // when the loan began, by the window system's clock
     bool m_asked = false;
     bool m_retrying = false;
     bool m_ended = false;
@@ -375,6 +505,17 @@ void Activation::lend(QWidget *lent, QWidget *owner, int waitMs)
 {
     m_loans.removeIf([](const QPointer<FocusLoan> &loan) { return loan.isNull(); });
     m_loans.append(new FocusLoan(*this, lent, owner, waitMs));
+}
+
+void Activation::playerInput(quint32 time)
+{
+    if (!m_lastPlayerInput || qint32(time - *m_lastPlayerInput) > 0)
+        m_lastPlayerInput = time;
+}
+
+bool Activation::playerActedSince(quint32 time) const
+{
+    return m_lastPlayerInput && qint32(*m_lastPlayerInput - time) > 0;
 }
 
 void Activation::windowFocused(QWidget *window)

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class BoardWindow;
 class FocusLoan;
@@ -47,6 +48,9 @@ public:
         // Whether it reports where the keyboard went (windowFocused) itself;
         // if not, Qt's activation of a window counts as that report.
         virtual bool reportsFocus() const = 0;
+        // The window system's clock as far as the program has heard it (on
+        // X11 the server's time of the latest event read), in milliseconds.
+        virtual quint32 now() const = 0;
     };
 
     // With Qt's timers and the display the application runs on.
@@ -80,6 +84,11 @@ public:
 
     // The window system's report that `window` has the keyboard now.
     void windowFocused(QWidget *window);
+    // The window system's report of the player's hand at `time` (its own
+    // clock): a click anywhere, or a key the window manager acted on (Alt+Tab).
+    // A hand-back decided before it never takes the keyboard from where the
+    // player put it.
+    void playerInput(quint32 time);
 
     // How long a window manager takes to answer a raise or an activation
     // with a focus change of its own (within milliseconds), short of a
@@ -108,5 +117,9 @@ private:
     std::unique_ptr<Clock> m_ownClock;
     WindowSystem &m_system;
     Clock &m_clock;
+    // Whether the player's hand moved after `time`, by the window system's clock.
+    bool playerActedSince(quint32 time) const;
+
     QList<QPointer<FocusLoan>> m_loans;
+    std::optional<quint32> m_lastPlayerInput;
 };

@@ -162,5 +162,5 @@ void BoardWindow::placeAt(BoardSide side)
     layout()->activate();
     adjustSize();
     const int gridBottom = m_grid->mapTo(this, QPoint(0, m_grid->height())).y();
-    placeBoard(this, side, m_client->y(), gridBottom);
+    placeBoard(this, side, m_client->y(), gridBottom, m_flow.playersScreen());
 }

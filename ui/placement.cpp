@@ -54,11 +54,10 @@ QScreen *referenceScreen()
     return QGuiApplication::primaryScreen();
 }
 
-BoardPlacement::Desk desk(const QMargins &frame)
+BoardPlacement::Desk desk(const QMargins &frame, QScreen *reference = referenceScreen())
 {
     BoardPlacement::Desk desk;
     const QList<QScreen *> screens = QGuiApplication::screens();
-    QScreen *reference = referenceScreen();
     for (QScreen *screen : screens)
         desk.screens.append(screen->availableGeometry());
     desk.reference = std::max(0, int(screens.indexOf(reference)));
@@ -112,24 +111,27 @@ private:
     std::function<void(QMargins)> m_place;
 };
 
-void placeBoardWith(QWidget *board, BoardSide side, int clientTop, int keepVisibleHeight, const QMargins &frame)
+void placeBoardWith(QWidget *board, BoardSide side, int clientTop, int keepVisibleHeight, const QMargins &frame,
+                    QScreen *screen)
 {
     using namespace BoardPlacement;
     const auto designed = [&](QPoint twips) {
         return Board{board->size(), pixels(twips) - QPoint(0, clientTop), keepVisibleHeight};
     };
-    const BoardFrames frames = placeBoards(desk(frame), designed(OwnBoardTwips), designed(EnemyBoardTwips));
+    const BoardFrames frames = placeBoards(desk(frame, screen), designed(OwnBoardTwips), designed(EnemyBoardTwips));
     placeFrame(board, side == BoardSide::Own ? frames.own : frames.enemy, frame);
 }
 
 } // namespace
 
-void placeBoard(QWidget *board, BoardSide side, int clientTop, int keepVisibleHeight)
+void placeBoard(QWidget *board, BoardSide side, int clientTop, int keepVisibleHeight, QScreen *screen)
 {
     const QMargins guess = estimatedFrame(board);
-    placeBoardWith(board, side, clientTop, keepVisibleHeight, guess);
+    // The screen chosen now, for the correction too: by then another window may be active.
+    const QPointer<QScreen> reference = screen ? screen : referenceScreen();
+    placeBoardWith(board, side, clientTop, keepVisibleHeight, guess, reference);
     new FrameCorrection(board, guess, [=](QMargins frame) {
-        placeBoardWith(board, side, clientTop, keepVisibleHeight, frame);
+        placeBoardWith(board, side, clientTop, keepVisibleHeight, frame, reference ? reference.data() : referenceScreen());
     });
 }
 

@@ -3,17 +3,19 @@
 #include <QPoint>
 
 class BoardWindow;
+class QScreen;
 class QWidget;
 
 enum class BoardSide { Own, Enemy };
 
-// Places a board as one of the side-by-side pair, by its frame, on the screen
-// the player works on (the active window's, else the primary). `clientTop`:
+// Places a board as one of the side-by-side pair, by its frame, on `screen`,
+// else on the screen the player works on (the active window's, else the
+// primary), the same for its later correction. `clientTop`:
 // how far its client area lies below the window's top (the menu bar);
 // `keepVisibleHeight`: how much of it from the window's top must stay on the
 // screen, down to the bottom of its grid. The place is corrected once the
 // window manager has framed the window, should the frame differ from the guess.
-void placeBoard(QWidget *board, BoardSide side, int clientTop, int keepVisibleHeight);
+void placeBoard(QWidget *board, BoardSide side, int clientTop, int keepVisibleHeight, QScreen *screen = nullptr);
 
 // Places the tracker over the enemy board, on the enemy board's screen; at
 // its own place on the screen when there is no enemy board on screen.

@@ -2,6 +2,7 @@
 #pragma once
 
 class Activation;
+class QScreen;
 class QWidget;
 
 // What the windows ask of the game's flow. The application's flow
@@ -30,6 +31,9 @@ public:
     virtual void showAbout(QWidget *owner) = 0;
     // Whatever a window needs of the window manager: in front, active, the keyboard back.
     virtual Activation &activation() = 0;
+    // The screen where the player started the game on the boards (the
+    // country window's), where new boards go; none: the active window's.
+    virtual QScreen *playersScreen() const = 0;
 
 protected:
     ~WindowFlow() = default;

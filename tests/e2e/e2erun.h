@@ -139,5 +139,11 @@ int runEndToEnd(int argc, char *argv[], XSession &session, const char *name, con
         return 1;
     }
     Test test(program);
-    return QTest::qExec(&test, count, arguments.data());
+    const int failed = QTest::qExec(&test, count, arguments.data());
+    // The window manager's and the X server's side of a failure, beside its screen.
+    if (failed) {
+        for (const QString &log : session.keepLogs(QDir::currentPath(), qEnvironmentVariable("ONDAMAR_E2E_RUN", QString::fromLatin1(name))))
+            std::fprintf(stderr, "the session's log: %s\n", qPrintable(log));
+    }
+    return failed;
 }

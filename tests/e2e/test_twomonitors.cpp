@@ -313,6 +313,10 @@ void TwoMonitors::newGameFollowsTheCountryWindowToItsMonitor()
                             .arg(where(m_desktop.clientRect(*country)), sizeName(size))));
     m_desktop.activate(*country);
     m_desktop.keys({QStringLiteral("Return")});
+    // The game has marks: "Sí" to the question first.
+    const auto question = m_desktop.waitFor(MessageTitle, 5000);
+    QVERIFY2(question && m_desktop.waitUntilActive(*question), "\"¡JUGAR!\" over a game with marks did not ask first");
+    m_desktop.keys({QStringLiteral("Tab"), QStringLiteral("space")});
     QVERIFY2(m_desktop.waitUntilGone(*country), "the country window stayed after \"¡JUGAR!\"");
     QVERIFY2(Desktop::waitUntil([&] { return !m_desktop.windows().contains(*ownWindow); }, SettleMs),
              "the old own board stayed");

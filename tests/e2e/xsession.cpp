@@ -109,6 +109,18 @@ QString XSession::logTail(const QString &logName) const
     return QString::fromLocal8Bit(text.right(600));
 }
 
+QStringList XSession::keepLogs(const QString &folder, const QString &prefix) const
+{
+    QStringList kept;
+    for (const QString &log : QDir(m_dir.path()).entryList({QStringLiteral("*.log")}, QDir::Files)) {
+        const QString copy = QDir(folder).filePath(prefix + u'-' + log);
+        QFile::remove(copy);
+        if (QFile::copy(m_dir.filePath(log), copy))
+            kept << copy;
+    }
+    return kept;
+}
+
 bool XSession::startServer(QString *error)
 {
     if (!m_dir.isValid()) {

@@ -47,6 +47,9 @@ public:
     QString display() const { return m_display; }
     // Holds the servers' logs and the private XDG directories of the run.
     QString workDir() const { return m_dir.path(); }
+    // Copies the servers' and the window manager's logs to `folder`, each
+    // named PREFIX-LOG; the names of the copies.
+    QStringList keepLogs(const QString &folder, const QString &prefix) const;
 
 private:
     bool startDisplay(const QByteArray &serverName, const QByteArrayList &command, QString *error);
