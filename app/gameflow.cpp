@@ -136,17 +136,6 @@ bool GameFlow::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
-void GameFlow::discard(WindowId id)
-{
-    QWidget *window = existing(id);
-    if (!window)
-        return;
-    window->disconnect(this);
-    m_windows[index(id)] = nullptr;
-    window->hide();
-    window->deleteLater();
-}
-
 void GameFlow::end()
 {
     if (m_ended)
@@ -351,15 +340,19 @@ void GameFlow::newGame(int ownCountry, int enemyCountry)
 
 void GameFlow::startNewGame(int ownCountry, int enemyCountry)
 {
-    // A new game: boards left from the last one give way to fresh ones at
-    // their own places, on the country window's screen (after a question,
-    // no window of ours may be active); an open tracker shows the cleared ticks.
-    discard(WindowId::EnemyBoard);
-    discard(WindowId::OwnBoard);
+    // A new game: the boards on the screen show it where they stand, never
+    // unmapped, at once; made first at their places on the country window's
+    // screen, where they also move when the player chose from another screen.
+    // An open tracker shows the cleared ticks.
     m_game.reset(ownCountry, enemyCountry);
 
     QWidget *country = existing(WindowId::Country);
     m_playersScreen = country ? country->screen() : nullptr;
+    for (const WindowId id : {WindowId::EnemyBoard, WindowId::OwnBoard}) {
+        auto *board = existing<BoardWindow>(id);
+        if (board && m_playersScreen && board->screen() != m_playersScreen)
+            board->placeAgain();
+    }
     auto *enemy = static_cast<EnemyBoardWindow *>(show(WindowId::EnemyBoard));
     QWidget *own = show(WindowId::OwnBoard);
     m_playersScreen = nullptr;
@@ -368,6 +361,7 @@ void GameFlow::startNewGame(int ownCountry, int enemyCountry)
     unload(WindowId::Country);
     if (m_keeper)
         m_keeper->keep(m_game); // in progress from here on; replaces any game kept before
+    Q_EMIT gameStarted();
 }
 
 void GameFlow::playStarted()

@@ -70,6 +70,8 @@ public:
 
 Q_SIGNALS:
     void windowCreated(WindowId id);
+    // A new game is on the boards ("¡JUGAR!").
+    void gameStarted();
     // The program must stop: End, or the last window gone.
     void programEnded();
 
@@ -86,8 +88,6 @@ private:
     // for the windows that take its place.
     void unload(WindowId id);
     bool splashMustStay(QWidget *splash);
-    // Destroys a window without its unload step (a board that a new game replaces).
-    void discard(WindowId id);
     void forget(WindowId id);
     void startNewGame(int ownCountry, int enemyCountry);
     void offerKeptGames();

@@ -309,7 +309,7 @@ private:
         if (started)
             started(e);
         const Before before = snapshot(view());
-        m_game->created.clear();
+        m_game->gamesStarted = 0;
         m_responder.arm(e.answer);
         apply(e);
         settle();
@@ -324,7 +324,7 @@ private:
         // event changed itself is mixed with theirs.
         const bool ranOthers = m_index != index + 1;
         QString check;
-        const bool newGame = !ranOthers && m_game->created.contains(WindowId::OwnBoard);
+        const bool newGame = !ranOthers && m_game->gamesStarted > 0;
         const QString message =
             invariantsBroken(view(), ranOthers ? std::nullopt : std::optional<Before>(before), newGame, check);
         if (!message.isEmpty()) {
@@ -333,7 +333,7 @@ private:
         }
         if (m_counting) {
             ++counts.events;
-            counts.gamesStarted += m_game->created.contains(WindowId::OwnBoard);
+            counts.gamesStarted += m_game->gamesStarted > 0;
             counts.playsStarted += !before.playing && own() && own()->playing();
             counts.eventsInPlay += before.playing;
             counts.programEnds += m_game->flow.hasEnded();

@@ -88,6 +88,21 @@ private:
     QList<Held> m_held;
 };
 
+// Counts the hides of some windows while it lives.
+struct HideCount : QObject {
+    explicit HideCount(const QList<QWidget *> &windows)
+    {
+        for (QWidget *w : windows)
+            w->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == QEvent::Hide;
+        return false;
+    }
+    int count = 0;
+};
+
 // Whether a window still lends the keyboard to another and waits to have it
 // back: the loan's timers live and die with it.
 bool focusLoanAlive()
@@ -284,13 +299,19 @@ private Q_SLOTS:
         QVERIFY(f.own()->playing());
 
         // Its "¡JUGAR!" starts a new game, once the player has said so: both
-        // boards as at their first creation.
+        // boards as at their first creation, the same windows, never hidden.
         QTest::mouseClick(f.enemy()->gameButton(), Qt::LeftButton);
         f.flow.show(WindowId::Tracker);
+        const QPointer<OwnBoardWindow> own = f.own();
+        const QPointer<EnemyBoardWindow> enemy = f.enemy();
+        HideCount hides({own, enemy});
         auto yes = answerNextMessage(QMessageBox::Yes);
         f.play(6, 7);
         QVERIFY(answered(yes));
         flushDeletes();
+        QCOMPARE(f.own(), own.data());
+        QCOMPARE(f.enemy(), enemy.data());
+        QCOMPARE(hides.count, 0);
         QCOMPARE(f.openCount(), 3); // both boards and the tracker
         QCOMPARE(f.own()->countryCaption()->text(), QStringLiteral("ITALIA"));
         QCOMPARE(f.enemy()->countryCaption()->text(), QStringLiteral("FRANCIA"));
@@ -471,15 +492,17 @@ private Q_SLOTS:
         QCOMPARE(about->parentWidget(), oldOwn.data());
 
         if (newGame) {
+            // The board stays, showing the new game, and the box with it.
             auto yes = answerNextMessage(QMessageBox::Yes);
             QTest::mouseClick(f.country()->playButton(), Qt::LeftButton);
             QVERIFY(answered(yes));
             flushDeletes();
-            QVERIFY(!oldOwn);
-            QVERIFY(!about);
-            QVERIFY(f.own() && f.own()->isVisible());
+            QCOMPARE(f.own(), oldOwn.data());
+            QVERIFY(about && about->isVisible());
+            QVERIFY(f.own()->isVisible());
             QVERIFY(!f.own()->playing());
             QCOMPARE(f.ended.count(), 0);
+            about->close();
         } else {
             auto yes = answerNextMessage(QMessageBox::Yes);
             f.enemy()->quitAction()->trigger();

@@ -28,6 +28,7 @@ void GameRun::noteCreated()
 {
     QObject::connect(&flow, &GameFlow::windowCreated, &flow,
                      [this](WindowId id) { created << id; });
+    QObject::connect(&flow, &GameFlow::gameStarted, &flow, [this] { ++gamesStarted; });
 }
 
 GridWindow::GridWindow()

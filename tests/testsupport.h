@@ -49,6 +49,8 @@ struct GameRun {
     Game &game = flow.game();
     QSignalSpy ended{&flow, &GameFlow::programEnded};
     QList<WindowId> created;
+    // New games started ("¡JUGAR!") since the count was last cleared.
+    int gamesStarted = 0;
 
     GameRun();
     // The windows' hand-backs wait by `clock`.

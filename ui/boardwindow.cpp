@@ -82,7 +82,7 @@ QString boardTitle(BoardSide side)
 BoardWindow::BoardWindow(WindowFlow &flow, BoardSide side, const QColor &background, const QColor &captionBackground,
                          const QString &buttonText)
     : QWidget(nullptr, WindowKind::Main),
-      m_flow(flow)
+      m_flow(flow), m_side(side)
 {
     setWindowTitle(boardTitle(side));
 

@@ -37,6 +37,8 @@ public:
     // In the menu bar while the game cannot be kept: `reason`, the whole
     // text, for the player to read; empty takes the notice away.
     void showKeepingProblem(const QString &reason);
+    // At its side of the pair again, on the flow's players' screen.
+    void placeAgain() { placeAt(m_side); }
 
 protected:
     BoardWindow(WindowFlow &flow, BoardSide side, const QColor &background, const QColor &captionBackground,
@@ -56,6 +58,7 @@ private:
     void showFlag();
 
     WindowFlow &m_flow;
+    BoardSide m_side;
     int m_countryIndex = -1; // the flag shown, drawn anew at another scale
     QMenuBar *m_menuBar;
     QAction *m_fleetAction;

@@ -72,13 +72,13 @@ void EnemyBoardWindow::markCell(CellAddress at)
 
 void EnemyBoardWindow::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::EnabledChange && isEnabled()
-        && windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus)) {
-        // In play it takes the focus like any window. Told to the window
-        // system alone: new flags on the widget would make a new window.
-        overrideWindowFlags(windowFlags() & ~Qt::WindowDoesNotAcceptFocus);
+    if (event->type() == QEvent::EnabledChange && isEnabled() == windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus)) {
+        // In play it takes the focus like any window, and a new game takes
+        // that back. Told to the window system alone: new flags on the
+        // widget would make a new window.
+        overrideWindowFlags(windowFlags().setFlag(Qt::WindowDoesNotAcceptFocus, !isEnabled()));
         if (QWindow *handle = windowHandle())
-            handle->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+            handle->setFlag(Qt::WindowDoesNotAcceptFocus, !isEnabled());
     }
     // Once enabled, the keyboard starts on the button; Tab leads on to the grid.
     if (event->type() == QEvent::EnabledChange && isEnabled() && !focusWidget())

@@ -122,7 +122,7 @@ void OwnBoardWindow::buildInstructions()
     panelLabel(m_instructions, QStringLiteral("-HAGA CLIC EN EL BOTÓN: \"JUGAR\"."), Twips::rect(120, 3840, 4740, 315), 11.25)
         ->setObjectName(QStringLiteral("Label2"));
 
-    auto *continueButton = new QPushButton(QStringLiteral("CONTINUAR"), m_instructions);
+    auto *continueButton = m_continueButton = new QPushButton(QStringLiteral("CONTINUAR"), m_instructions);
     continueButton->setObjectName(QStringLiteral("cmdContinue"));
     continueButton->setGeometry(Twips::rect(BoardLayout::ContinueInPanel));
     continueButton->setFont(calibri(12));
@@ -148,8 +148,16 @@ bool OwnBoardWindow::playing() const
 void OwnBoardWindow::showPhase(Phase phase)
 {
     const bool instructions = phase == Phase::Instructions;
-    grid()->setEnabled(!instructions);
-    m_instructions->setVisible(instructions);
+    if (instructions) {
+        // A new game on this board: the keyboard back on "CONTINUAR".
+        m_instructions->setVisible(true);
+        m_continueButton->setFocus();
+        grid()->setEnabled(false);
+    } else {
+        // The grid free first, so that the keyboard moves on to it.
+        grid()->setEnabled(true);
+        m_instructions->setVisible(false);
+    }
 }
 
 void OwnBoardWindow::cellClicked(CellAddress at)

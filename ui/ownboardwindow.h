@@ -39,6 +39,7 @@ private:
     Game &m_game;
 
     QFrame *m_instructions = nullptr;
+    QPushButton *m_continueButton = nullptr;
     QAction *m_helpAction = nullptr;
     QAction *m_aboutAction = nullptr;
     QPointer<QMessageBox> m_closeQuestion;

@@ -135,7 +135,7 @@ private:
     QString expectBoard(const QString &title, BoardOnScreen *board) const;
     QString expectBoardsPlaced();
     // New boards in place of these two, found and measured.
-    QString expectFreshBoards(XWindow oldOwn, XWindow oldEnemy);
+    QString expectNewGameInPlace(XWindow own, XWindow enemy);
     QString boardsPlacedProblem() const;
     QRect frameOf(const BoardOnScreen &board) const;
     QString expectHeader(const BoardOnScreen &board, const QString &name, const QColor &caption,
@@ -229,16 +229,11 @@ QString EndToEnd::expectLooks(const BoardOnScreen &board, const QString &name, c
     return GameOnScreen::expectLooks(m_desktop, board, name, marks, m_sea);
 }
 
-QString EndToEnd::expectFreshBoards(XWindow oldOwn, XWindow oldEnemy)
+// The same two boards, where they stood, for the new game.
+QString EndToEnd::expectNewGameInPlace(XWindow own, XWindow enemy)
 {
-    const bool fresh = Desktop::waitUntil(
-        [&] {
-            const auto own = m_desktop.find(OwnTitle), enemy = m_desktop.find(EnemyTitle);
-            return own && enemy && *own != oldOwn && *enemy != oldEnemy;
-        },
-        5000);
-    if (!fresh)
-        return QStringLiteral("no fresh boards after \"¡JUGAR!\"");
+    if (m_desktop.find(OwnTitle) != own || m_desktop.find(EnemyTitle) != enemy)
+        return QStringLiteral("a new game made new boards instead of showing itself on the boards that stood");
     if (const QString problem = expectBoard(OwnTitle, &m_own); !problem.isEmpty())
         return problem;
     return expectBoard(EnemyTitle, &m_enemy);
@@ -970,7 +965,7 @@ void EndToEnd::volverAJugarStartsAFreshGame()
     QVERIFY2(m_desktop.waitUntilActive(tracker), "the restored tracker does not have the focus");
 
     // The About box blocks only the own board: "¡JUGAR!" in the country
-    // window takes the board, and the box with it, away while it is open.
+    // window starts a new game while it is open.
     CHECK(openAboutBox(&about));
     m_desktop.activate(*country); // from the task bar: the tracker may cover its title bar
     QVERIFY2(m_desktop.waitUntilActive(*country), "the country window does not come to the front");
@@ -996,11 +991,14 @@ void EndToEnd::volverAJugarStartsAFreshGame()
     QVERIFY2(question && m_desktop.waitUntilActive(*question), "the new game's question did not come again");
     m_desktop.keys({QStringLiteral("Tab"), QStringLiteral("space")}); // from "No" to "Sí"
     QVERIFY2(m_desktop.waitUntilGone(*country), "the country window stayed after \"Sí\"");
-    QVERIFY2(!about || m_desktop.waitUntilGone(about), "the About box outlived its board");
     QVERIFY2(m_program.state() == QProcess::Running, "the program ended under the About box");
+    // Its board stays, and the box with it, over the new game.
+    QVERIFY2(m_desktop.waitUntilActive(about), "the About box does not have the keyboard over the new game");
+    m_desktop.keys({QStringLiteral("Escape")});
+    QVERIFY2(m_desktop.waitUntilGone(about), "Escape did not close the About box");
 
-    // A fresh game: new boards in the same places, every cell sea again.
-    CHECK(expectFreshBoards(oldOwn, oldEnemy));
+    // A new game on the same boards, where they stand, every cell sea again.
+    CHECK(expectNewGameInPlace(oldOwn, oldEnemy));
     CHECK(expectBoardsPlaced());
     QVERIFY2(m_desktop.waitUntilActive(m_own.window()),
              qPrintable(QStringLiteral("the own board is not the active window but \"%1\"")
@@ -1185,7 +1183,7 @@ void EndToEnd::heldSpacePressesOnce()
         QVERIFY2(m_desktop.waitUntilActive(*question), "the new game's question does not have the focus");
         m_desktop.keys({QStringLiteral("Tab"), QStringLiteral("space")}); // "Sí"
         QVERIFY2(m_desktop.waitUntilGone(*country), "the country window stayed after \"Sí\"");
-        CHECK(expectFreshBoards(own, enemy));
+        CHECK(expectNewGameInPlace(own, enemy));
         m_ownMarks.clear();
         m_enemyMarks.clear();
         QVERIFY2(m_desktop.waitUntilActive(m_own.window()), "the fresh own board is not the active window");

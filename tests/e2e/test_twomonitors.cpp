@@ -273,8 +273,8 @@ void TwoMonitors::movedWindowTakesTheMonitorsScale()
     CHECK(isBoard ? expectBoardDrawn(window, scale) : expectTrackerDrawn(window, scale));
 }
 
-// Dragged to the other monitor, the country window takes the next game's
-// boards there with it.
+// Dragged to the other monitor, the country window takes the boards there
+// with it for the next game.
 void TwoMonitors::newGameFollowsTheCountryWindowToItsMonitor()
 {
     const auto ownWindow = m_desktop.find(OwnTitle), enemyWindow = m_desktop.find(EnemyTitle);
@@ -318,8 +318,9 @@ void TwoMonitors::newGameFollowsTheCountryWindowToItsMonitor()
     QVERIFY2(question && m_desktop.waitUntilActive(*question), "\"¡JUGAR!\" over a game with marks did not ask first");
     m_desktop.keys({QStringLiteral("Tab"), QStringLiteral("space")});
     QVERIFY2(m_desktop.waitUntilGone(*country), "the country window stayed after \"¡JUGAR!\"");
-    QVERIFY2(Desktop::waitUntil([&] { return !m_desktop.windows().contains(*ownWindow); }, SettleMs),
-             "the old own board stayed");
+    // The same boards, moved there with the new game, never gone from the screen.
+    QVERIFY2(m_desktop.windows().contains(*ownWindow) && m_desktop.windows().contains(*enemyWindow),
+             "a new game made new boards");
     CHECK(expectBoardsSideBySide(LeftMonitor, LeftScale));
 
     // The open tracker follows the boards there, over the enemy board.
