@@ -206,6 +206,42 @@ private Q_SLOTS:
         QCOMPARE(p.ended.count(), 0);
     }
 
+    // A board brought to the front gives the keyboard to its grid, wherever
+    // it was left before: the board's button takes it only when the player
+    // moves it there, and a reflexive Space acts on a cell, never on it.
+    void aBoardBroughtToTheFrontGivesTheKeyboardToItsGrid_data()
+    {
+        QTest::addColumn<bool>("enemyBoard");
+        QTest::newRow("own board") << false;
+        QTest::newRow("enemy board") << true;
+    }
+    void aBoardBroughtToTheFrontGivesTheKeyboardToItsGrid()
+    {
+        QFETCH(bool, enemyBoard);
+        Playing p;
+        BoardWindow *board = enemyBoard ? static_cast<BoardWindow *>(p.enemy) : p.own;
+        BoardWindow *other = enemyBoard ? static_cast<BoardWindow *>(p.own) : p.enemy;
+        if (!enemyBoard)
+            clickCell(p.own->grid(), {9, 9}); // in play a click turns "JUGAR" on again
+        board->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(board));
+        QCOMPARE(focused(), board->grid());
+        key(Qt::Key_Tab); // the player takes it to the button
+        QCOMPARE(focused(), board->gameButton());
+        other->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(other));
+        board->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(board));
+        QCOMPARE(focused(), board->grid());
+        const GameState before = p.game.state();
+        if (enemyBoard)
+            chooseNextPopup(QStringLiteral("Ataque Positivo"));
+        key(Qt::Key_Space);
+        flushDeletes();
+        QVERIFY(!p.flow.existing(WindowId::Country));
+        QVERIFY(p.game.state() != before); // a cell took it
+    }
+
     void marksOnBothBoardsWithKeysOnly()
     {
         Playing p;
@@ -223,16 +259,15 @@ private Q_SLOTS:
         key(Qt::Key_Enter, Qt::KeypadModifier);
         QCOMPARE(own->mark({9, 9}), Mark::Water);
 
-        // The enemy board: its button first, then its grid.
+        // The enemy board brought to the front: the keyboard on its grid at
+        // once, where the arrow keys move a cursor that shows.
         p.enemy->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(p.enemy));
-        QCOMPARE(focused(), p.enemy->gameButton());
-        key(Qt::Key_Tab);
         BoardGrid *enemy = p.enemy->grid();
         QCOMPARE(focused(), enemy);
-        QVERIFY(enemy->showsFocusFrame());
         for (Qt::Key k : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right})
             key(k);
+        QVERIFY(enemy->showsFocusFrame());
         const CellAddress c3{2, 2};
         QCOMPARE(enemy->cursorCell(), c3);
 

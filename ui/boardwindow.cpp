@@ -131,8 +131,17 @@ BoardWindow::BoardWindow(WindowFlow &flow, BoardSide side, const QColor &backgro
     m_gameButton->setGeometry(Twips::rect(BoardLayout::GameButton));
     m_gameButton->setFont(calibri(14.25));
     setButtonFace(m_gameButton, Qt::white);
+    // The keyboard comes here only when the player moves it here.
+    m_gameButton->setFocusPolicy(Qt::TabFocus);
 
     keepFixedSizeAcrossScreens(this, [this] { showFlag(); });
+}
+
+bool BoardWindow::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate && m_grid->isEnabled() && !m_grid->hasFocus())
+        m_grid->setFocus(Qt::ActiveWindowFocusReason);
+    return QWidget::event(event);
 }
 
 void BoardWindow::showKeepingProblem(const QString &reason)

@@ -54,6 +54,10 @@ protected:
     // Fixes the window's size and puts it at its side of the pair of boards.
     void placeAt(BoardSide side);
 
+    // Brought to the front (Alt+Tab, a click on its title bar), a board gives
+    // the keyboard to its grid, where the arrow keys move the cursor at once.
+    bool event(QEvent *event) override;
+
 private:
     void showFlag();
 

@@ -80,9 +80,9 @@ void EnemyBoardWindow::changeEvent(QEvent *event)
         if (QWindow *handle = windowHandle())
             handle->setFlag(Qt::WindowDoesNotAcceptFocus, !isEnabled());
     }
-    // Once enabled, the keyboard starts on the button; Tab leads on to the grid.
+    // Once enabled, the keyboard starts on the grid; Tab leads on to the button.
     if (event->type() == QEvent::EnabledChange && isEnabled() && !focusWidget())
-        gameButton()->setFocus();
+        grid()->setFocus();
     BoardWindow::changeEvent(event);
 }
 

@@ -1165,6 +1165,7 @@ void EndToEnd::heldSpacePressesOnce()
     } else if (button == u"VOLVER A JUGAR") {
         m_desktop.moveTo(QPoint(2, 2)); // the pointer rests where the last case left it
         CHECK(activateByTitleBar(enemy));
+        m_desktop.keys({QStringLiteral("Tab")}); // from the grid, where the board puts the keyboard
         m_desktop.holdKey(QStringLiteral("space"), holdMs);
         const auto country = m_desktop.waitFor(CountryTitle, 5000);
         QVERIFY2(country, "\"VOLVER A JUGAR\" did not show the country window");
