@@ -13,6 +13,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
@@ -97,6 +100,22 @@ QColor brightest(const QImage &image)
     return found;
 }
 
+// The player's latest input: a key (Shift, which presses nothing) or a click
+// on nothing of the program's.
+void usingTheKeyboard(bool keyboard)
+{
+    QWidget target;
+    if (keyboard) {
+        QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
+        QApplication::sendEvent(&target, &shift);
+    } else {
+        QWindow nowhere;
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), QPointF(1, 1), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&nowhere, &press);
+    }
+}
+
 // The contrast ratio of two colours, as WCAG reckons it.
 double contrast(QColor a, QColor b)
 {
@@ -109,6 +128,48 @@ double contrast(QColor a, QColor b)
     };
     const double la = luminance(a), lb = luminance(b);
     return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+// The mark where the keyboard is, on `control`: with the mouse in use, the
+// design's pixels alone (a `designed` control's); with the keyboard, pixels
+// that stand out 3:1 or more from what they show with the mouse in use, at
+// least the control's perimeter of them.
+void expectFocusMark(QWidget *control, bool designed = true)
+{
+    const QString name = control->objectName().isEmpty() ? QString::fromLatin1(control->metaObject()->className())
+                                                          : control->objectName();
+    QWidget *window = control->window();
+    window->activateWindow();
+    QVERIFY2(QTest::qWaitForWindowActive(window), qPrintable(name));
+    const QRect area(control->mapTo(window, QPoint(0, 0)), control->size());
+    const auto grabbed = [&] {
+        QApplication::processEvents();
+        return pixels(window, area);
+    };
+    control->clearFocus();
+    usingTheKeyboard(false);
+    const QImage unfocused = grabbed();
+    control->setFocus(Qt::OtherFocusReason);
+    QVERIFY2(control->hasFocus(), qPrintable(name));
+    // A box's button shows itself the default once it has the keyboard, as Qt
+    // draws it; the design's controls show nothing.
+    const QImage plain = grabbed();
+    if (designed)
+        QVERIFY2(plain == unfocused, qPrintable(name + QStringLiteral(": marked with the mouse in use")));
+    usingTheKeyboard(true);
+    const QImage marked = grabbed();
+    int standingOut = 0;
+    for (int y = 0; y < marked.height(); ++y) {
+        for (int x = 0; x < marked.width(); ++x)
+            standingOut += contrast(marked.pixelColor(x, y), plain.pixelColor(x, y)) >= 3.0;
+    }
+    const int perimeter = 2 * (marked.width() + marked.height());
+    QVERIFY2(standingOut >= perimeter,
+             qPrintable(QStringLiteral("%1: %2 pixels of the mark stand out 3:1, fewer than its perimeter of %3")
+                            .arg(name).arg(standingOut).arg(perimeter)));
+    usingTheKeyboard(false);
+    QVERIFY2(grabbed() == plain, qPrintable(name + QStringLiteral(": the mark stays after a click")));
+    control->clearFocus();
 }
 
 // Where two pictures of one size differ: how many pixels, and round which rectangle.
@@ -615,6 +676,34 @@ private Q_SLOTS:
         const int softLimit = std::min(box->screen()->availableGeometry().width() / 2, 500);
         if (lines.size() > 1 && !text.contains(u'/'))
             QVERIFY2(box->width() <= softLimit, qPrintable(QStringLiteral("%1 wide").arg(box->width())));
+        box->close();
+    }
+
+    // Every control that can take the keyboard shows where it is while the
+    // player uses the keyboard: a mark that stands out 3:1 or more from what
+    // those pixels show without it, at least the control's perimeter of
+    // pixels (WCAG 2.2's focus appearance), drawn by the program's own style
+    // whatever the desktop; with the mouse in use, the design's pixels alone.
+    void theKeyboardsPlaceShows()
+    {
+        Windows w(false);
+        w.place(3); // past the instructions, a ship begun: the grid in use
+        clickCell(w.own->grid(), {9, 9});
+        Windows placing(false); // a board still at its instructions
+        for (QWidget *control : {static_cast<QWidget *>(w.goButton()),
+                                 static_cast<QWidget *>(w.country->findChild<QComboBox *>(QStringLiteral("cboCountry1"))),
+                                 static_cast<QWidget *>(w.tracker->checkBox(0)), static_cast<QWidget *>(w.tracker->checkBox(9)),
+                                 static_cast<QWidget *>(placing.continueButton())}) {
+            expectFocusMark(control);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        // A box's buttons, once the box is open (it blocks every window).
+        auto *box = openMessage(w.own, QMessageBox::Question, QStringLiteral("¿Sí o no?"),
+                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        expectFocusMark(box->button(QMessageBox::Yes), false);
+        expectFocusMark(box->button(QMessageBox::No), false);
         box->close();
     }
 

@@ -87,37 +87,6 @@ void drawLattice(QPainter &painter, const QRect &dirty, const QColor &colour)
         fillLine(painter, line, colour);
 }
 
-// Whether the player's latest press came from the keyboard or the mouse. A
-// button that hides or disables itself hands the focus on to the grid with a
-// Tab reason even when the mouse pressed it; only the keyboard shows the frame.
-class LatestInput : public QObject
-{
-public:
-    static bool fromKeyboard() { return s_keyboard; }
-    static void watch()
-    {
-        static LatestInput *watcher = nullptr;
-        if (!watcher && qApp) {
-            watcher = new LatestInput(qApp);
-            qApp->installEventFilter(watcher);
-        }
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress)
-            s_keyboard = true;
-        else if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
-            s_keyboard = false;
-        return false;
-    }
-
-private:
-    using QObject::QObject;
-    static inline bool s_keyboard = false;
-};
-
 bool isClickKey(int key)
 {
     return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
@@ -136,7 +105,6 @@ BoardGrid::BoardGrid(QWidget *parent) : QWidget(parent), m_model(new BoardModel(
     setColour(this, QPalette::ButtonText, Qt::black);
     // Tab reaches the grid; a mouse click leaves the focus where it was.
     setFocusPolicy(Qt::TabFocus);
-    LatestInput::watch();
     // A held Space or Enter clicks one cell once, and none that the keyboard
     // reached while it was down: the program's guard sees to it.
     InputGuard::install();
@@ -375,7 +343,10 @@ void BoardGrid::focusInEvent(QFocusEvent *event)
     case Qt::TabFocusReason:
     case Qt::BacktabFocusReason:
     case Qt::ShortcutFocusReason:
-        m_keyboardInUse = LatestInput::fromKeyboard();
+        // A button that hides or disables itself hands the focus on to the
+        // grid with a Tab reason even when the mouse pressed it: only the
+        // keyboard, as the player used it last, shows the frame.
+        m_keyboardInUse = InputGuard::keyboardInUse();
         break;
     case Qt::ActiveWindowFocusReason:
     case Qt::PopupFocusReason:

@@ -69,8 +69,35 @@ void InputGuard::install()
     qApp->installEventFilter(new InputGuard(qApp));
 }
 
+bool InputGuard::keyboardInUse()
+{
+    const InputGuard *guard = qApp ? qApp->findChild<InputGuard *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    return guard && guard->m_keyboardInUse;
+}
+
+// The control that has the keyboard draws its focus mark anew, shown or hidden.
+static void noteKeyboardInUse(bool &inUse, bool now)
+{
+    if (inUse == now)
+        return;
+    inUse = now;
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->update();
+}
+
 bool InputGuard::eventFilter(QObject *watched, QEvent *event)
 {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        noteKeyboardInUse(m_keyboardInUse, true);
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        noteKeyboardInUse(m_keyboardInUse, false);
+        break;
+    default:
+        break;
+    }
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:

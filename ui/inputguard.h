@@ -26,6 +26,9 @@ class InputGuard : public QObject
 public:
     // Watches the application's events from now on; once per application.
     static void install();
+    // Whether the player's latest input came from the keyboard (a key
+    // pressed after any click): then the control that has it shows so.
+    static bool keyboardInUse();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -60,4 +63,5 @@ private:
         QPointer<QObject> target;
     } m_lastPress;
     Qt::MouseButtons m_swallowedButtons;
+    bool m_keyboardInUse = false;
 };

@@ -2,8 +2,10 @@
 #include "ui/ondamarstyle.h"
 
 #include "ui/buttonface.h"
+#include "ui/inputguard.h"
 
 #include <QIcon>
+#include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QWidget>
@@ -48,6 +50,26 @@ Option asEnabled(const Option &option, const QWidget *widget)
     enabled.state |= QStyle::State_Enabled;
     enabled.palette.setCurrentColorGroup(widget->isActiveWindow() ? QPalette::Active : QPalette::Inactive);
     return enabled;
+}
+
+// The controls whose focus the program marks itself.
+bool marksFocus(QStyle::ControlElement element)
+{
+    return element == QStyle::CE_PushButton || element == QStyle::CE_CheckBox || element == QStyle::CE_RadioButton;
+}
+
+bool marksFocus(QStyle::ComplexControl control)
+{
+    return control == QStyle::CC_ComboBox || control == QStyle::CC_ToolButton;
+}
+
+// The same option without the focus, which Fusion would draw faintly.
+template <typename Option>
+Option withoutFocus(const Option &option)
+{
+    Option plain(option);
+    plain.state &= ~(QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange);
+    return plain;
 }
 
 QString messageIconFile(QStyle::StandardPixmap icon)
@@ -110,8 +132,69 @@ void OndamarStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *o
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
+void OndamarStyle::drawFocusMark(QPainter *painter, const QRect &rect)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setBrush(Qt::NoBrush);
+    // One pixel of the window each, at any scale: drawn with cosmetic pens
+    // of one logical pixel's width.
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    QPen pen(Qt::white, ratio);
+    pen.setCosmetic(true);
+    painter->setPen(pen);
+    painter->drawRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5));
+    pen.setColor(Qt::black);
+    painter->setPen(pen);
+    painter->drawRect(QRectF(rect).adjusted(1.5, 1.5, -1.5, -1.5));
+    pen.setColor(Qt::white);
+    painter->setPen(pen);
+    painter->drawRect(QRectF(rect).adjusted(2.5, 2.5, -2.5, -2.5));
+    painter->restore();
+}
+
 void OndamarStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                                const QWidget *widget) const
+{
+    if (!marksFocus(element)) {
+        drawControlItself(element, option, painter, widget);
+        return;
+    }
+    // Drawn without Fusion's focus; the mark over it, where the keyboard is in use.
+    const bool focused = option->state & State_HasFocus;
+    if (const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option)) {
+        const QStyleOptionButton plain = withoutFocus(*button);
+        drawControlItself(element, &plain, painter, widget);
+    } else {
+        drawControlItself(element, option, painter, widget);
+    }
+    if (focused && InputGuard::keyboardInUse())
+        drawFocusMark(painter, option->rect);
+}
+
+void OndamarStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                                      const QWidget *widget) const
+{
+    if (!marksFocus(control)) {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        return;
+    }
+    const bool focused = option->state & State_HasFocus;
+    if (const auto *combo = qstyleoption_cast<const QStyleOptionComboBox *>(option)) {
+        const QStyleOptionComboBox plain = withoutFocus(*combo);
+        QProxyStyle::drawComplexControl(control, &plain, painter, widget);
+    } else if (const auto *tool = qstyleoption_cast<const QStyleOptionToolButton *>(option)) {
+        const QStyleOptionToolButton plain = withoutFocus(*tool);
+        QProxyStyle::drawComplexControl(control, &plain, painter, widget);
+    } else {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
+    if (focused && InputGuard::keyboardInUse())
+        drawFocusMark(painter, option->rect);
+}
+
+void OndamarStyle::drawControlItself(ControlElement element, const QStyleOption *option, QPainter *painter,
+                                     const QWidget *widget) const
 {
     // Fusion highlights a menu bar entry only while it is open or pressed; a
     // menu bar that has the keyboard (Alt, then the arrows) shows its

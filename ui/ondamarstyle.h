@@ -12,7 +12,11 @@
 // - a window disabled as a whole looks as it does when enabled: it only takes
 //   no input;
 // - message boxes carry the program's own icons, drawn from SVG at every
-//   scale, and their buttons carry none.
+//   scale, and their buttons carry none;
+// - the control that has the keyboard, while the player uses the keyboard,
+//   shows it by a mark of its own (black within white, which stands out
+//   from any colour beside it), in place of Fusion's faint one; with the
+//   mouse in use, nothing shows.
 class OndamarStyle : public QProxyStyle
 {
     Q_OBJECT
@@ -30,4 +34,13 @@ public:
                        const QWidget *widget = nullptr) const override;
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                      const QWidget *widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget = nullptr) const override;
+
+    // Where the keyboard is: a ring of black within white just inside `rect`.
+    static void drawFocusMark(QPainter *painter, const QRect &rect);
+
+private:
+    void drawControlItself(ControlElement element, const QStyleOption *option, QPainter *painter,
+                           const QWidget *widget) const;
 };
