@@ -93,71 +93,80 @@ QString shipsText(const std::vector<int> &lengths)
 FleetCheck checkFleet(const ShipCellGrid &ships)
 {
     ShipCellGrid seen{};
-    std::vector<std::vector<CellAddress>> runs;
+    FleetCheck check;
+    std::vector<std::vector<CellAddress>> shipShapes;
     for (int index = 0; index < BoardCellCount; ++index) {
         if (!ships[index] || seen[index])
             continue;
         std::vector<CellAddress> shape = shapeFrom(ships, CellAddress::fromReadingOrder(index), seen);
-        FleetCheck check;
+        const int length = int(shape.size());
         if (!isStraight(shape))
-            check.problem = FleetProblem::NotStraight;
-        else if (!isShipLength(int(shape.size())))
-            check = {FleetProblem::WrongLength, {}, int(shape.size()), {}, {}};
-        if (!check.valid()) {
-            check.cells = std::move(shape);
-            return check;
-        }
-        runs.push_back(std::move(shape));
+            check.faults.push_back({FleetProblem::NotStraight, shape, 0, {}, {}});
+        else if (!isShipLength(length))
+            check.faults.push_back({FleetProblem::WrongLength, shape, length, {}, {}});
+        // A bent shape of a ship's length is the ship the player meant: it
+        // counts as that ship, and only its shape is at fault.
+        if (isShipLength(length))
+            shipShapes.push_back(std::move(shape));
     }
 
-    // Every run is a ship of some length: now count them against the fleet.
     std::map<int, int, std::greater<>> wanted, found;
     for (const ShipType &ship : Fleet)
         ++wanted[ship.length];
-    for (const auto &run : runs)
-        ++found[int(run.size())];
-    FleetCheck check;
-    for (const auto &[length, count] : wanted)
-        check.missing.insert(check.missing.end(), std::max(0, count - found[length]), length);
-    for (const auto &[length, count] : found) {
-        check.extra.insert(check.extra.end(), std::max(0, count - wanted[length]), length);
-        if (count > wanted[length]) {
-            for (const auto &run : runs) {
-                if (int(run.size()) == length)
-                    check.cells.insert(check.cells.end(), run.begin(), run.end());
+    for (const auto &ship : shipShapes)
+        ++found[int(ship.size())];
+    FleetFault count;
+    for (const auto &[length, number] : wanted)
+        count.missing.insert(count.missing.end(), std::max(0, number - found[length]), length);
+    for (const auto &[length, number] : found) {
+        count.extra.insert(count.extra.end(), std::max(0, number - wanted[length]), length);
+        if (number > wanted[length]) {
+            for (const auto &ship : shipShapes) {
+                if (int(ship.size()) == length)
+                    count.cells.insert(count.cells.end(), ship.begin(), ship.end());
             }
         }
     }
-    if (check.missing.empty() && check.extra.empty())
-        return {};
-    check.problem = FleetProblem::WrongShips;
-    std::sort(check.cells.begin(), check.cells.end(), inReadingOrder);
+    if (!count.missing.empty() || !count.extra.empty()) {
+        std::sort(count.cells.begin(), count.cells.end(), inReadingOrder);
+        check.faults.push_back(std::move(count));
+    }
     return check;
 }
 
-QString fleetProblemText(const FleetCheck &check)
+namespace {
+
+QString faultText(const FleetFault &fault)
 {
-    switch (check.problem) {
-    case FleetProblem::None:
-        return {};
+    switch (fault.problem) {
     case FleetProblem::NotStraight:
-        return QStringLiteral("El barco de %1 no está en línea recta.").arg(check.cells.front().name());
+        return QStringLiteral("El barco de %1 no está en línea recta.").arg(fault.cells.front().name());
     case FleetProblem::WrongLength:
-        if (check.cells.size() == 1)
+        if (fault.cells.size() == 1)
             return QStringLiteral("El cuadro %1 forma un barco de 1 cuadro: los barcos tienen %2 cuadros.")
-                .arg(check.cells.front().name(), fleetLengthsText());
+                .arg(fault.cells.front().name(), fleetLengthsText());
         return QStringLiteral("Los cuadros %1 a %2 forman un barco de %3 cuadros: los barcos tienen %4 cuadros.")
-            .arg(check.cells.front().name(), check.cells.back().name())
-            .arg(check.length)
+            .arg(fault.cells.front().name(), fault.cells.back().name())
+            .arg(fault.length)
             .arg(fleetLengthsText());
     case FleetProblem::WrongShips: {
         QStringList sentences;
-        if (!check.missing.empty())
-            sentences << QStringLiteral("Faltan: %1.").arg(shipsText(check.missing));
-        if (!check.extra.empty())
-            sentences << QStringLiteral("Sobran: %1.").arg(shipsText(check.extra));
+        if (!fault.missing.empty())
+            sentences << QStringLiteral("Faltan: %1.").arg(shipsText(fault.missing));
+        if (!fault.extra.empty())
+            sentences << QStringLiteral("Sobran: %1.").arg(shipsText(fault.extra));
         return sentences.join(u' ');
     }
     }
     return {};
+}
+
+} // namespace
+
+QString fleetProblemText(const FleetCheck &check)
+{
+    QStringList lines;
+    for (const FleetFault &fault : check.faults)
+        lines << faultText(fault);
+    return lines.join(u'\n');
 }

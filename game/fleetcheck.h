@@ -15,28 +15,34 @@
 using ShipCellGrid = std::array<bool, BoardCellCount>;
 
 enum class FleetProblem {
-    None,        // a valid fleet
     NotStraight, // a shape that is not one straight run
     WrongLength, // a straight run of a length no ship has
-    WrongShips,  // every run has a ship's length, but not the fleet's ships
+    WrongShips,  // the shapes of ships' lengths are not the fleet's ships
 };
 
-struct FleetCheck {
-    FleetProblem problem = FleetProblem::None;
+// One thing wrong with a drawn fleet.
+struct FleetFault {
+    FleetProblem problem = FleetProblem::WrongShips;
     // NotStraight, WrongLength: the cells of that shape, in reading order.
     // WrongShips: the cells of the runs whose length comes too often.
     std::vector<CellAddress> cells;
     int length = 0;           // WrongLength: the run's length
     std::vector<int> missing; // WrongShips: one length per missing ship, longest first
     std::vector<int> extra;   // WrongShips: one length per ship too many, longest first
-
-    bool valid() const { return problem == FleetProblem::None; }
 };
 
-// Checks the shapes in reading order of their first cells and reports the
-// first one at fault; when every shape is a run of a ship's length, compares
-// the runs with the fleet.
+struct FleetCheck {
+    // Every fault at once: the shapes at fault in reading order of their
+    // first cells, then the fleet's count of ships.
+    std::vector<FleetFault> faults;
+
+    bool valid() const { return faults.empty(); }
+};
+
+// Checks every shape, then compares the shapes of a ship's length (bent or
+// not, as the player meant them) with the fleet.
 FleetCheck checkFleet(const ShipCellGrid &ships);
 
-// The problem in plain Spanish, naming its cells; empty for a valid fleet.
+// Every fault in plain Spanish, naming its cells, a line each; empty for a
+// valid fleet.
 QString fleetProblemText(const FleetCheck &check);

@@ -86,6 +86,37 @@ private Q_SLOTS:
         QCOMPARE(f.enemy->grid()->mark({0, 2}), Mark::Hit);
     }
 
+    // The pop-up marks the mode a dismissal paints with; its items stay the
+    // design's three.
+    void thePopupMarksTheCurrentMode()
+    {
+        Fixture f;
+        const auto markedAfterDismissal = [&](CellAddress at) {
+            QString marked;
+            whenShown([] { return QApplication::activePopupWidget(); },
+                      [&marked](QWidget *w) {
+                          for (QAction *a : static_cast<QMenu *>(w)->actions()) {
+                              if (a->isChecked())
+                                  marked += a->text();
+                          }
+                          QTest::keyClick(w, Qt::Key_Escape);
+                      });
+            clickCell(f.enemy->grid(), at);
+            return marked;
+        };
+        QCOMPARE(markedAfterDismissal({1, 0}), QStringLiteral("Ataque Negativo"));
+        QCOMPARE(f.enemy->grid()->mark({1, 0}), Mark::Miss);
+        f.mark({1, 1}, QStringLiteral("Ataque Positivo"));
+        QCOMPARE(markedAfterDismissal({1, 2}), QStringLiteral("Ataque Positivo"));
+        QCOMPARE(f.enemy->grid()->mark({1, 2}), Mark::Hit);
+        f.mark({1, 3}, QStringLiteral("Cancelar"));
+        QCOMPARE(markedAfterDismissal({1, 4}), QStringLiteral("Cancelar"));
+        QCOMPARE(f.enemy->grid()->mark({1, 4}), Mark::Cleared);
+        // A game taken up, or a new one, sets the mode: the mark follows.
+        f.game.enemyBoard().setAttackMode(AttackMode::Positive);
+        QCOMPARE(markedAfterDismissal({1, 5}), QStringLiteral("Ataque Positivo"));
+    }
+
     void disabledWindowIgnoresEverything()
     {
         Fixture f(false);

@@ -254,7 +254,10 @@ private Q_SLOTS:
         QCOMPARE(box->windowModality(), Qt::ApplicationModal);
         QCOMPARE(box->windowTitle(), QStringLiteral("Ondamar"));
         QCOMPARE(box->icon(), QMessageBox::Question);
-        QCOMPARE(box->text(), QStringLiteral("El barco de A1 no está en línea recta.\n\n¿Quiere jugar de todos modos?"));
+        // Every fault at once: the shape, and the fleet it leaves.
+        QCOMPARE(box->text(), QStringLiteral("El barco de A1 no está en línea recta.\nFaltan: un barco de 5 cuadros, un "
+                                             "barco de 4 cuadros, dos barcos de 3 cuadros y un barco de 2 cuadros.\n\n"
+                                             "¿Quiere jugar de todos modos?"));
         QCOMPARE(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
         QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
         QVERIFY(!f.board->playing());

@@ -9,6 +9,7 @@
 #include "ui/boardlayout.h"
 #include "ui/activation.h"
 
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenu>
@@ -36,6 +37,13 @@ EnemyBoardWindow::EnemyBoardWindow(WindowFlow &flow, Game &game)
     m_attackMenu->addSeparator()->setObjectName(QStringLiteral("Linea2"));
     m_cancelAction = m_attackMenu->addAction(QStringLiteral("Cancelar"));
     m_cancelAction->setObjectName(QStringLiteral("mnuCancel"));
+    // The current mode carries a mark: a click away from the menu, or
+    // Escape, paints the cell in it.
+    auto *modes = new QActionGroup(m_attackMenu);
+    for (QAction *mode : {m_negativeAction, m_positiveAction, m_cancelAction}) {
+        mode->setCheckable(true);
+        modes->addAction(mode);
+    }
 
     grid()->setModel(&m_game.enemyBoard());
     connect(grid(), &BoardGrid::cellClicked, this, &EnemyBoardWindow::markCell);
@@ -56,6 +64,7 @@ AttackMode EnemyBoardWindow::attackMode() const
 void EnemyBoardWindow::markCell(CellAddress at)
 {
     QPointer<EnemyBoardWindow> alive(this);
+    showAttackMode();
     // At the pointer, or on the cell when Space or Enter clicked it.
     QAction *chosen = m_attackMenu->exec(grid()->clickPoint(at));
     if (!alive)
@@ -68,6 +77,15 @@ void EnemyBoardWindow::markCell(CellAddress at)
     else if (chosen == m_cancelAction)
         choice = PopupChoice::Cancel;
     m_game.enemyBoard().markAttack(at, choice);
+}
+
+void EnemyBoardWindow::showAttackMode()
+{
+    switch (attackMode()) {
+    case AttackMode::Negative: m_negativeAction->setChecked(true); break;
+    case AttackMode::Positive: m_positiveAction->setChecked(true); break;
+    case AttackMode::None: m_cancelAction->setChecked(true); break;
+    }
 }
 
 void EnemyBoardWindow::changeEvent(QEvent *event)

@@ -29,6 +29,8 @@ protected:
 
 private:
     void markCell(CellAddress at);
+    // The pop-up's mark on the current attack mode.
+    void showAttackMode();
 
     Game &m_game;
 
