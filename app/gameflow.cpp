@@ -15,6 +15,7 @@
 #include "ui/splashwindow.h"
 #include "ui/sunkshiptracker.h"
 
+#include <QAction>
 #include <QCloseEvent>
 
 #include <memory>
@@ -69,6 +70,15 @@ QWidget *GameFlow::refer(WindowId id)
     QWidget *window = create(id);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowIcon(Pictures::applicationIcon());
+    // F1 opens the help from every window; the own board has it in its "Ayuda" menu.
+    if (id != WindowId::OwnBoard && id != WindowId::Splash) {
+        auto *help = new QAction(window);
+        help->setObjectName(QStringLiteral("helpKey"));
+        help->setShortcut(QKeySequence(Qt::Key_F1));
+        help->setShortcutContext(Qt::WindowShortcut);
+        connect(help, &QAction::triggered, window, [this, window] { openHelp(window); });
+        window->addAction(help);
+    }
     window->installEventFilter(this);
     connect(window, &QObject::destroyed, this, [this, id] { forget(id); });
     slot = window;

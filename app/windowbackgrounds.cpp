@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/windowbackgrounds.h"
+#include "ui/firstframe.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -81,8 +82,9 @@ bool WindowBackgrounds::eventFilter(QObject *watched, QEvent *event)
         return false;
     xcb_connection_t *connection = xcbConnection();
     const auto window = xcb_window_t(widget->winId());
+    const QColor face = widget->property(FirstFrameColour).value<QColor>();
     const std::optional<quint32> pixel =
-        pixelFor(connection, window, widget->palette().color(widget->backgroundRole()));
+        pixelFor(connection, window, face.isValid() ? face : widget->palette().color(widget->backgroundRole()));
     if (!pixel)
         return false;
     const quint32 values[] = {*pixel};

@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QTimer>
 
+Q_DECLARE_METATYPE(WindowId)
+
 namespace {
 
 // The real network query for a hosted help page, with open requests recorded
@@ -139,6 +141,27 @@ private Q_SLOTS:
         for (const QUrl &url : f.help.opened)
             QCOMPARE(url, QUrl(f.help.hostedPage));
         QVERIFY(f.board->isVisible());
+    }
+
+    // F1 opens the help from every window the player works in.
+    void f1WorksInEveryWindow_data()
+    {
+        QTest::addColumn<WindowId>("window");
+        QTest::newRow("own board") << WindowId::OwnBoard;
+        QTest::newRow("enemy board") << WindowId::EnemyBoard;
+        QTest::newRow("tracker") << WindowId::Tracker;
+        QTest::newRow("country window") << WindowId::Country;
+    }
+    void f1WorksInEveryWindow()
+    {
+        QFETCH(WindowId, window);
+        Fixture f;
+        f.startPlay();
+        QWidget *w = f.flow.show(window);
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::keyClick(w, Qt::Key_F1);
+        QCOMPARE(f.help.opened, QList<QUrl>{QUrl(f.help.hostedPage)});
     }
 
     void menuItemRunsTheHelpCommand()

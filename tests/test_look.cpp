@@ -8,6 +8,7 @@
 #include "ui/ownboardwindow.h"
 #include "testsupport.h"
 #include "ui/sunkshiptracker.h"
+#include "ui/firstframe.h"
 #include "ui/look.h"
 #include "ui/messages.h"
 
@@ -705,6 +706,36 @@ private Q_SLOTS:
         expectFocusMark(box->button(QMessageBox::Yes), false);
         expectFocusMark(box->button(QMessageBox::No), false);
         box->close();
+    }
+
+    // Each window's first frame, before its first paint, shows the colour
+    // its face has on average: whatever the moment lasts, the window
+    // appears in its own colours, not the light grey of the palette.
+    void eachWindowOpensOnItsOwnColour()
+    {
+        Windows w(false);
+        Windows playing(true);
+        QWidget *splash = w.flow.show(WindowId::Splash);
+        for (QWidget *window : {splash, w.country, static_cast<QWidget *>(w.own), static_cast<QWidget *>(w.enemy),
+                                static_cast<QWidget *>(w.tracker), static_cast<QWidget *>(playing.own),
+                                static_cast<QWidget *>(playing.enemy)}) {
+            const QImage face = pixels(window);
+            double red = 0, green = 0, blue = 0;
+            for (int y = 0; y < face.height(); ++y) {
+                for (int x = 0; x < face.width(); ++x) {
+                    const QRgb c = face.pixel(x, y);
+                    red += qRed(c);
+                    green += qGreen(c);
+                    blue += qBlue(c);
+                }
+            }
+            const double n = double(face.width()) * face.height();
+            const QColor average(int(red / n + 0.5), int(green / n + 0.5), int(blue / n + 0.5));
+            const QColor first = window->property(FirstFrameColour).value<QColor>();
+            QVERIFY2(first.isValid() && near(first, average, 10),
+                     qPrintable(QStringLiteral("%1 opens on %2; its face is %3 on average")
+                                    .arg(window->objectName(), rgb(first), rgb(average))));
+        }
     }
 
     // A path longer than the screen is wide (a deep home, a long TMPDIR)

@@ -8,6 +8,7 @@
 #include "ui/twips.h"
 #include "ui/boardgrid.h"
 #include "ui/boardlayout.h"
+#include "ui/firstframe.h"
 #include "ui/flagbox.h"
 #include "ui/keepingnotice.h"
 #include "ui/buttonface.h"
@@ -85,6 +86,7 @@ BoardWindow::BoardWindow(WindowFlow &flow, BoardSide side, const QColor &backgro
       m_flow(flow), m_side(side)
 {
     setWindowTitle(boardTitle(side));
+    setFirstFrameColour(this, SeaFace);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -34,6 +34,9 @@ public:
     FlagBox *flagBox() const { return m_flagBox; }
     KeepingNotice *keepingNotice() const { return m_keepingNotice; }
 
+    // A board's face on average, the sea with its grid and header.
+    static constexpr QColor SeaFace{73, 128, 177};
+
     // In the menu bar while the game cannot be kept: `reason`, the whole
     // text, for the player to read; empty takes the notice away.
     void showKeepingProblem(const QString &reason);

@@ -8,6 +8,7 @@
 #include "ui/twips.h"
 #include "ui/windowflow.h"
 #include "ui/buttonface.h"
+#include "ui/firstframe.h"
 #include "ui/fixedsizewindow.h"
 #include "ui/windowkinds.h"
 #include "ui/windowtitles.h"
@@ -53,6 +54,7 @@ CountryWindow::CountryWindow(WindowFlow &flow)
     setObjectName(QStringLiteral("frmCountry"));
     setWindowTitle(WindowTitle::country());
     setFixedSize(Twips::size(4230, 3510));
+    setFirstFrameColour(this, QColor(56, 92, 204)); // mostly the blue panel
     setAttribute(Qt::WA_OpaquePaintEvent);
 
     // Front to back: the inputs above the labels, the labels above the backdrop.

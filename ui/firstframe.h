@@ -3,8 +3,21 @@
 #include <QObject>
 #include <QPointer>
 
-class QWidget;
+#include <QColor>
+#include <QVariant>
+#include <QWidget>
+
 class QWindow;
+
+// The colour a window shows from the moment it is mapped to its first
+// paint: its face's colour on average, as close as one colour comes to the
+// face that follows. Each window sets it (a QColor property); a window
+// without it shows its palette's background.
+inline constexpr char FirstFrameColour[] = "firstFrameColour";
+inline void setFirstFrameColour(QWidget *window, const QColor &colour)
+{
+    window->setProperty(FirstFrameColour, colour);
+}
 
 // Watches a top-level window for its first frame on the screen: the paint
 // of its first exposure, sent on to the window system. A paint into a

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/ownboardwindow.h"
 #include "ui/colours.h"
+#include "ui/firstframe.h"
 
 #include "game/fleet.h"
 #include "game/game.h"
@@ -148,6 +149,8 @@ bool OwnBoardWindow::playing() const
 void OwnBoardWindow::showPhase(Phase phase)
 {
     const bool instructions = phase == Phase::Instructions;
+    // Opened at the instructions, its face is mostly their white panel.
+    setFirstFrameColour(this, instructions ? QColor(197, 212, 218) : SeaFace);
     if (instructions) {
         // A new game on this board: the keyboard back on "CONTINUAR".
         m_instructions->setVisible(true);

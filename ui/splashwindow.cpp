@@ -27,6 +27,7 @@ SplashWindow::SplashWindow(WindowFlow &flow)
 {
     setObjectName(QStringLiteral("frmInicio"));
     setFixedSize(Twips::rect(SplashLayout::Client).size());
+    setFirstFrameColour(this, QColor(233, 237, 241));
     keepFixedSizeAcrossScreens(this);
     setAttribute(Qt::WA_OpaquePaintEvent);
     // Its background, shown before its first paint, is the white it paints.

@@ -6,6 +6,7 @@
 #include "game/game.h"
 #include "ui/boardlayout.h"
 #include "ui/boardwindow.h"
+#include "ui/firstframe.h"
 #include "ui/pictures.h"
 #include "ui/twips.h"
 #include "ui/fixedsizewindow.h"
@@ -54,6 +55,7 @@ SunkShipTracker::SunkShipTracker(Game &game)
     setObjectName(QStringLiteral("frmShips"));
     setWindowTitle(WindowTitle::tracker());
     setFixedSize(Twips::rect(TrackerLayout::Client).size());
+    setFirstFrameColour(this, QColor(70, 90, 188)); // its two panels on the sea
     setAttribute(Qt::WA_OpaquePaintEvent);
 
     fleetHeading(this, QStringLiteral("Label1"), QStringLiteral("-MI FLOTACION-"), 0);

@@ -383,6 +383,27 @@ std::pair<QRgb, int> mostPixels(const QImage &image, const QRect &rect)
     return most;
 }
 
+// The colour of `image` over `area` on average.
+QColor averageColour(const QImage &image, const QRect &area)
+{
+    double red = 0, green = 0, blue = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            red += qRed(c);
+            green += qGreen(c);
+            blue += qBlue(c);
+        }
+    }
+    const double n = std::max(1.0, double(area.width()) * area.height());
+    return QColor(int(red / n + 0.5), int(green / n + 0.5), int(blue / n + 0.5));
+}
+
+// How far a window's own colour before its first paint may lie from its
+// face's average: the program's choice of it is within a few levels, the
+// face drawn at another scale may differ a little more.
+constexpr int OwnColourTolerance = 24;
+
 QString describeFrames(const Sampler &sampler)
 {
     return QStringLiteral("%1 changes in %2 samples over %3 ms, %4 windows caught before their first paint")
@@ -396,7 +417,8 @@ QString describeFrames(const Sampler &sampler)
 // the frame that shows it in `shown`.
 //
 // Seen with the program stopped after the window's map, its client area
-// shows one colour, its own, unless that is all that lay behind it. In
+// shows one colour, its own, unless that is all that lay behind it; its own
+// is its face's colour on average, not a grey of the palette's. In
 // every frame in which it is framed, its client area does not show what
 // lay behind it: pixels as before, unlike its face and unlike its own
 // background (which may by chance be the colour of what lay behind). A
@@ -435,6 +457,14 @@ QString judgeWindow(const Sampler &sampler, const QImage &before, const QImage &
                     .arg(atMs(stopped)).arg(describeFrames(sampler));
             }
             own = colour;
+            const QColor face = averageColour(after, inner);
+            if (!sameColour(colour, face, OwnColourTolerance)) {
+                *shown = stopped.image;
+                return QStringLiteral("\"%1\" is on the screen before its first paint all %2, far from its face's "
+                                      "colour %3 on average, %4 ms into the sampling (%5)")
+                    .arg(window.name, QColor(colour).name(), face.name())
+                    .arg(atMs(stopped)).arg(describeFrames(sampler));
+            }
         } else {
             const int face = pixelsWhere(inner, [&](int x, int y) {
                 return sameColour(stopped.image.pixel(x, y), QColor(after.pixel(x, y)), 16);
@@ -503,6 +533,7 @@ private Q_SLOTS:
     void trackerOpensOnItsOwnBackground();
     void aboutBoxOpensOnItsOwnBackground();
     void messageBoxOpensOnItsOwnBackground();
+    void aNewGameKeepsTheBoardsOnTheScreen();
 
     void cleanupTestCase();
 
@@ -841,6 +872,60 @@ void FirstFrame::messageBoxOpensOnItsOwnBackground()
     QVERIFY(box);
     m_desktop.keys({QStringLiteral("Escape")}); // "No": the game goes on
     QVERIFY2(m_desktop.waitUntilGone(*box), "the question stayed after Escape");
+}
+
+// A new game shows itself on the boards where they stand: in no frame does
+// either board's place show what lay behind it, or one flat colour.
+void FirstFrame::aNewGameKeepsTheBoardsOnTheScreen()
+{
+    const auto ownWindow = m_desktop.find(OwnTitle), enemyWindow = m_desktop.find(EnemyTitle);
+    QVERIFY(ownWindow && enemyWindow);
+    const BoardOnScreen own(*ownWindow, m_desktop.clientRect(*ownWindow), e2eScale());
+    const BoardOnScreen enemy(*enemyWindow, m_desktop.clientRect(*enemyWindow), e2eScale());
+    // A game with marks, in play: then "VOLVER A JUGAR" opens the country window.
+    m_desktop.activate(*ownWindow);
+    m_desktop.click(own.continueButton().center());
+    for (const auto &[row, columns] : std::initializer_list<std::pair<int, int>>{{0, 5}, {2, 4}, {4, 3}, {6, 3}, {8, 2}}) {
+        for (int column = 1; column <= columns; ++column)
+            m_desktop.click(own.cellCentre(row, column));
+    }
+    m_desktop.click(own.gameButton().center());
+    QVERIFY2(Desktop::waitUntil([&] { return darkPixels(m_desktop.screenshot(), enemy.gameButton()) > 20; }, 10000),
+             "play did not start");
+    m_desktop.activate(*enemyWindow);
+    m_desktop.click(enemy.gameButton().center());
+    const auto country = m_desktop.waitFor(CountryTitle, 5000);
+    QVERIFY2(country && m_desktop.waitUntilActive(*country), "\"VOLVER A JUGAR\" did not show the country window");
+    m_desktop.keys({QStringLiteral("Return")});
+    const auto question = m_desktop.waitFor(MessageTitle, 5000);
+    QVERIFY2(question && m_desktop.waitUntilActive(*question), "\"¡JUGAR!\" over the game did not ask first");
+
+    const QRect area(QPoint(), e2eScreenSize());
+    Sampler sampler(area);
+    sampler.sample();
+    const QImage before = sampler.latest();
+    startAction({QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("space")}); // "Sí"
+    const bool settled = sampler.sampleUntil([&](const QImage &image) { return image != before; }, 500, 15000);
+    CHECK(finishAction());
+    QVERIFY2(settled, qPrintable(QStringLiteral("nothing changed on the screen, or it did not hold still: ")
+                                 + describeFrames(sampler)));
+    QVERIFY2(!m_desktop.find(CountryTitle), "the country window stayed after \"Sí\"");
+    for (const Frame &frame : sampler.frames()) {
+        for (const BoardOnScreen *board : {&own, &enemy}) {
+            const QRect inner = board->clientArea().adjusted(edge(), edge(), -edge(), -edge());
+            const int all = inner.width() * inner.height();
+            const int behind = pixelsWhere(inner, [&](int x, int y) { return QColor(frame.image.pixel(x, y)) == Behind; });
+            const auto [colour, count] = mostPixels(frame.image, inner);
+            if (behind * 200 > all || count * 100 >= all * 99) {
+                m_shown = frame.image;
+                m_before = before;
+                QFAIL(qPrintable(QStringLiteral("a board's place shows %1 in a frame of the new game (%2)")
+                                     .arg(behind * 200 > all ? QStringLiteral("what lay behind it")
+                                                             : QStringLiteral("one flat colour, ") + QColor(colour).name(),
+                                          describeFrames(sampler))));
+            }
+        }
+    }
 }
 
 int main(int argc, char *argv[])
