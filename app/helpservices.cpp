@@ -9,6 +9,29 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+namespace {
+
+// Qt's word that it found no program to hand a page to: the player hears it
+// from the program itself, in Spanish, and the terminal stays quiet.
+QtMessageHandler qtHandler = nullptr;
+
+void withoutLauncherWarning(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("Unable to detect a ")))
+        return;
+    qtHandler(type, context, text);
+}
+
+bool openWithQt(const QUrl &url)
+{
+    qtHandler = qInstallMessageHandler(withoutLauncherWarning);
+    const bool opened = QDesktopServices::openUrl(url);
+    qInstallMessageHandler(qtHandler);
+    return opened;
+}
+
+} // namespace
+
 std::optional<bool> HelpServices::networkAlive()
 {
     return NetworkStatus::alive();
@@ -21,7 +44,7 @@ bool HelpServices::openUrl(const QUrl &url)
     // opener, Qt finds a browser itself.
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (opener.isEmpty())
-        return QDesktopServices::openUrl(url);
+        return openWithQt(url);
     QProcess browser;
     browser.setProgram(opener);
     browser.setArguments({url.toString(QUrl::FullyEncoded)});

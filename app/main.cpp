@@ -14,7 +14,7 @@
 #include "app/singleinstance.h"
 #include "app/spanishbuttons.h"
 #include "app/windowsystem.h"
-#include "app/windowbackgrounds.h"
+#include "app/xwindowsetup.h"
 
 #include <QApplication>
 #include <QSessionManager>
@@ -43,7 +43,7 @@ int main(int argc, char *argv[])
     FirstPaintProbe::installIfAsked();
     applyOndamarLook();
     InputGuard::install();
-    WindowBackgrounds::install();
+    XWindowSetup::install();
     QApplication::setWindowIcon(Pictures::applicationIcon());
     // Lets the desktop match the windows with the installed desktop entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(ONDAMAR_APP_ID));

@@ -64,6 +64,15 @@ QString Desktop::title(XWindow window) const
     return name;
 }
 
+QString Desktop::legacyName(XWindow window) const
+{
+    // Read in a UTF-8 locale, whatever the test's: the property's text, not the locale's escapes.
+    const QString out = run(QStringLiteral("env"), {QStringLiteral("LC_ALL=C.UTF-8"), QStringLiteral("xprop"), QStringLiteral("-id"),
+                                                   QString::number(window), QStringLiteral("WM_NAME")});
+    const qsizetype open = out.indexOf(u'"'), close = out.lastIndexOf(u'"');
+    return open >= 0 && close > open ? out.mid(open + 1, close - open - 1) : QString();
+}
+
 std::optional<XWindow> Desktop::find(const QString &wanted) const
 {
     for (XWindow window : windows()) {

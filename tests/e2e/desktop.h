@@ -24,6 +24,8 @@ public:
     // The program's mapped windows, and their titles.
     QList<XWindow> windows() const;
     QString title(XWindow window) const;
+    // The legacy name (WM_NAME) as a tool that knows no other reads it.
+    QString legacyName(XWindow window) const;
     // A mapped window of the program with exactly this title.
     std::optional<XWindow> find(const QString &title) const;
     std::optional<XWindow> waitFor(const QString &title, int timeoutMs = 10000) const;

@@ -165,6 +165,8 @@ private:
     Marks m_ownMarks, m_enemyMarks;
     QList<QImage> m_untickedBoxes;
     QImage m_disabledEnemy;
+    // The pop-up's item that marks the attack mode: "Ataque Negativo" at first.
+    int m_markedItem = 0;
     // A stand-in for the desktop's opener of web pages, which talks on stderr.
     QTemporaryDir m_browserDir;
     bool m_broken = false;
@@ -488,8 +490,8 @@ QString EndToEnd::markEnemyCell(const Cell &cell, const QString &choice, Look ex
         return problem;
 
     // The items, found on the screen: three lines of text, each as wide as
-    // its text in the menu font, and a separator between the second and the
-    // third only.
+    // its text in the menu font but the current mode's, which carries a mark
+    // before it, and a separator between the second and the third only.
     static const QStringList names{QStringLiteral("Ataque Negativo"), QStringLiteral("Ataque Positivo"),
                                    QStringLiteral("Cancelar")};
     std::optional<MenuLook> look;
@@ -505,9 +507,11 @@ QString EndToEnd::markEnemyCell(const Cell &cell, const QString &choice, Look ex
     const QFontMetrics menuFont(QGuiApplication::font());
     for (int row = 0; row < names.size(); ++row) {
         const int wanted = menuFont.tightBoundingRect(names[row]).width() * scale();
-        if (qAbs(items.rows()[row].width() - wanted) > 3 * scale())
-            return QStringLiteral("pop-up item %1 is %2 px wide; \"%3\" would be %4 px")
-                .arg(row + 1).arg(items.rows()[row].width()).arg(names[row]).arg(wanted);
+        const int width = items.rows()[row].width();
+        if (row == m_markedItem ? width < wanted + 6 * scale() : qAbs(width - wanted) > 3 * scale())
+            return QStringLiteral("pop-up item %1 is %2 px wide; \"%3\" would be %4 px%5")
+                .arg(row + 1).arg(width).arg(names[row]).arg(wanted)
+                .arg(row == m_markedItem ? QStringLiteral(" with a mark before it") : QString());
     }
     if (items.separatorAfter(0) || !items.separatorAfter(1))
         return QStringLiteral("the pop-up's separator is not between its second and third items");
@@ -520,6 +524,7 @@ QString EndToEnd::markEnemyCell(const Cell &cell, const QString &choice, Look ex
         const int row = names.indexOf(choice);
         Q_ASSERT(row >= 0);
         m_desktop.click(QPoint(popup.center().x(), items.rows()[row].center().y()));
+        m_markedItem = row; // the mode chosen
     }
     if (!m_desktop.waitUntilGone(menu, 5000))
         return QStringLiteral("the pop-up did not close after %1").arg(choice);
@@ -713,6 +718,9 @@ void EndToEnd::boardsStandSideBySide()
     CHECK(expectBoardsPlaced());
     QCOMPARE(m_desktop.windows().size(), 2);
     QVERIFY2(m_desktop.waitUntilActive(m_own.window()), "the own board is not the active window");
+    // Its legacy name reads as its title, whatever the locale (one run is under LC_ALL=C).
+    QCOMPARE(m_desktop.legacyName(m_own.window()), OwnTitle);
+    QCOMPARE(m_desktop.legacyName(m_enemy.window()), EnemyTitle);
 
     CHECK(expectHeader(m_own, QStringLiteral("own board"), OwnCaption, Japon));
     // Disabled until play, the enemy board looks as it does in play, its flag in colour.

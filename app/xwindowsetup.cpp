@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/windowbackgrounds.h"
+#include "app/xwindowsetup.h"
 #include "ui/firstframe.h"
 
 #include <QApplication>
@@ -63,25 +63,39 @@ std::optional<quint32> pixelFor(xcb_connection_t *connection, xcb_window_t windo
     return std::nullopt;
 }
 
-} // namespace
-
-void WindowBackgrounds::install()
+// The title as WM_NAME, a STRING in Latin-1; a title that Latin-1 cannot
+// hold keeps Qt's.
+void setLegacyName(xcb_connection_t *connection, xcb_window_t window, const QString &title)
 {
-    if (xcbConnection())
-        qApp->installEventFilter(new WindowBackgrounds(qApp));
+    const QByteArray latin1 = title.toLatin1();
+    if (QString::fromLatin1(latin1) != title)
+        return;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        uint32_t(latin1.size()), latin1.constData());
 }
 
-bool WindowBackgrounds::eventFilter(QObject *watched, QEvent *event)
+} // namespace
+
+void XWindowSetup::install()
 {
-    // A widget's show event comes after its X window is made and before it is mapped.
-    if (event->type() != QEvent::Show || !watched->isWidgetType())
+    if (xcbConnection())
+        qApp->installEventFilter(new XWindowSetup(qApp));
+}
+
+bool XWindowSetup::eventFilter(QObject *watched, QEvent *event)
+{
+    // A widget's show event comes after its X window is made and before it
+    // is mapped; a new title after Qt has written its own.
+    if ((event->type() != QEvent::Show && event->type() != QEvent::WindowTitleChange) || !watched->isWidgetType())
         return false;
     auto *widget = static_cast<QWidget *>(watched);
-    if (!widget->isWindow() || widget->testAttribute(Qt::WA_TranslucentBackground) || !widget->windowHandle()
-        || !widget->windowHandle()->handle())
+    if (!widget->isWindow() || !widget->windowHandle() || !widget->windowHandle()->handle())
         return false;
     xcb_connection_t *connection = xcbConnection();
     const auto window = xcb_window_t(widget->winId());
+    setLegacyName(connection, window, widget->windowTitle());
+    if (event->type() != QEvent::Show || widget->testAttribute(Qt::WA_TranslucentBackground))
+        return false;
     const QColor face = widget->property(FirstFrameColour).value<QColor>();
     const std::optional<quint32> pixel =
         pixelFor(connection, window, face.isValid() ? face : widget->palette().color(widget->backgroundRole()));
