@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/firstpaintprobe.h"
+#include "app/firstpaintprobe.h"
 #include "ui/ondamarstyle.h"
 #include "ui/pictures.h"
 #include "app/gameflow.h"

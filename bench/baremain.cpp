@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The bare Qt window on its own, for start-up, memory and idle figures.
-#include "ui/firstpaintprobe.h"
+#include "app/firstpaintprobe.h"
 #include "barewindow.h"
 
 #include <QApplication>

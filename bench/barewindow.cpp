@@ -39,6 +39,7 @@ private:
 BareWindow::BareWindow()
 {
     setWindowTitle(QStringLiteral("bare"));
+    setObjectName(QStringLiteral("bare"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QRegularExpression>
@@ -124,7 +125,7 @@ public:
         if (!m_process.waitForStarted(5000))
             throw Failure(("cannot start " + program).toStdString());
         pid = m_process.processId();
-        startupMs = (firstPaint() - start) / 1e6;
+        startupMs = (reported("first-paint") - start) / 1e6;
         desktop.watch(pid);
     }
 
@@ -159,25 +160,36 @@ public:
 private:
     QTemporaryDir m_state;
 
-    qint64 firstPaint()
+public:
+    // When the probe says `what` happened ("first-paint", "paint frmTablero",
+    // "show bare"): its monotonic time in ns.
+    qint64 reported(const QByteArray &what)
     {
-        static const QByteArray marker = "ondamar-bench first-paint ";
+        static const QByteArray marker = "ondamar-bench ";
         for (;;) {
+            if (m_reports.contains(what))
+                return m_reports.value(what);
             while (m_process.canReadLine()) {
                 const QByteArray line = m_process.readLine().trimmed();
-                if (line.startsWith(marker))
-                    return line.mid(marker.size()).toLongLong();
+                const qsizetype lastSpace = line.lastIndexOf(' ');
+                if (line.startsWith(marker) && lastSpace > marker.size())
+                    m_reports.insert(line.mid(marker.size(), lastSpace - marker.size()), line.mid(lastSpace + 1).toLongLong());
             }
-            if (!m_process.waitForReadyRead(15000))
-                throw Failure("no first paint reported (is ONDAMAR_BENCH honoured?)");
+            if (!m_reports.contains(what) && !m_process.waitForReadyRead(15000))
+                throw Failure(("no \"" + what + "\" reported (is ONDAMAR_BENCH honoured?)").toStdString());
         }
     }
 
+private:
+    QHash<QByteArray, qint64> m_reports;
     QProcess m_process;
 };
 
 struct Sample {
     double startupMs = 0;
+    // Ondamar: from "¡JUGAR!" to both boards' faces on the screen; the bare
+    // window: from its show to its first paint.
+    double facesMs = 0;
     long peakKiB = 0;
     Idle idleCountry;
     Idle idlePlay;
@@ -200,7 +212,9 @@ Sample runOndamar(const QString &program, int idleSeconds)
         desktop.activate(country);
         sleepMs(300);
     }
+    const qint64 jugar = monotonicNs();
     desktop.keys({QStringLiteral("Return")});
+    s.facesMs = (std::max(ondamar.reported("paint frmTablero"), ondamar.reported("paint frmEnemigo")) - jugar) / 1e6;
     const BoardOnScreen own = ondamar.waitForBoard(WindowTitle::ownBoard());
     const BoardOnScreen enemy = ondamar.waitForBoard(WindowTitle::enemyBoard());
 
@@ -230,6 +244,7 @@ Sample runBare(const QString &program, int idleSeconds)
     Subject bare(program);
     Sample s;
     s.startupMs = bare.startupMs;
+    s.facesMs = (bare.reported("paint bare") - bare.reported("show bare")) / 1e6;
     bare.waitForWindow(QStringLiteral("bare"));
     sleepMs(500);
     s.idlePlay = s.idleCountry = idleOver(bare.pid, idleSeconds);
@@ -354,9 +369,10 @@ int main(int argc, char *argv[])
                 if (oursFirst)
                     theirStartups.push_back(Subject(bare).startupMs);
             }
-            std::printf("  pair %d: start-up %6.1f / %6.1f ms, peak %6.1f / %6.1f MiB, idle ticks %ld %ld / %ld, "
-                        "wake-ups %ld %ld / %ld\n",
-                        i + 1, ours.back().startupMs, theirs.back().startupMs, ours.back().peakKiB / 1024.0,
+            std::printf("  pair %d: start-up %6.1f / %6.1f ms, faces %6.1f / %6.1f ms, peak %6.1f / %6.1f MiB, "
+                        "idle ticks %ld %ld / %ld, wake-ups %ld %ld / %ld\n",
+                        i + 1, ours.back().startupMs, theirs.back().startupMs, ours.back().facesMs,
+                        theirs.back().facesMs, ours.back().peakKiB / 1024.0,
                         theirs.back().peakKiB / 1024.0, ours.back().idleCountry.ticks, ours.back().idlePlay.ticks,
                         theirs.back().idlePlay.ticks, ours.back().idleCountry.wakeUps, ours.back().idlePlay.wakeUps,
                         theirs.back().idlePlay.wakeUps);
@@ -380,6 +396,10 @@ int main(int argc, char *argv[])
         std::printf("\n  %-34s %9s %9s %-4s %6s   %s\n", "median of the pairs", "Ondamar", "bare", "", "ratio",
                     "target");
         row("start-up to first paint", median(ourStartups), median(theirStartups), 1.3, "ms");
+        const double faces = med(ours, [](auto &s) { return s.facesMs; });
+        const double bareFaces = med(theirs, [](auto &s) { return s.facesMs; });
+        std::printf("  %-34s %9.1f %9.1f %-4s %6.2f   (for information: the bare window's show to paint)\n",
+                    "\"¡JUGAR!\" to both boards' faces", faces, bareFaces, "ms", bareFaces > 0 ? faces / bareFaces : 0.0);
         row("peak memory, every window open", med(ours, [](auto &s) { return s.peakKiB / 1024.0; }),
             med(theirs, [](auto &s) { return s.peakKiB / 1024.0; }), 1.4, "MiB");
         row("cell click, own board", c.medianOf("own-board"), c.medianOf("bare"), 2.0, "us");
