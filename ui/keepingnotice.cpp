@@ -15,7 +15,6 @@ KeepingNotice::KeepingNotice(QWidget *parent) : QToolButton(parent)
 {
     setObjectName(QStringLiteral("keepingNotice"));
     setText(QStringLiteral("Partida sin guardar"));
-    setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     setAutoRaise(true);
     setFocusPolicy(Qt::TabFocus);
@@ -32,6 +31,9 @@ KeepingNotice::KeepingNotice(QWidget *parent) : QToolButton(parent)
 void KeepingNotice::setReason(const QString &text)
 {
     m_reason = text;
+    // Drawn only once needed: most games never show it.
+    if (!text.isEmpty() && icon().isNull())
+        setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
     setToolTip(text);
     setAccessibleDescription(text);
     setVisible(!text.isEmpty());
