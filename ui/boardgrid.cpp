@@ -186,6 +186,11 @@ void BoardGrid::announce(CellAddress at, QAccessible::Event what)
     QAccessible::updateAccessibility(&event);
 }
 
+bool BoardGrid::showsFocusFrame() const
+{
+    return hasFocus() && m_keyboardInUse && InputGuard::keyboardInUse();
+}
+
 void BoardGrid::setKeyboardInUse(bool inUse)
 {
     if (inUse == m_keyboardInUse)

@@ -37,8 +37,9 @@ public:
     // The cell that the keyboard acts on.
     CellAddress cursorCell() const { return m_cursor; }
     void setCursorCell(CellAddress at);
-    // The cursor's frame shows only while the keyboard is in use on the grid.
-    bool showsFocusFrame() const { return hasFocus() && m_keyboardInUse; }
+    // The cursor's frame shows only while the keyboard is in use on the grid
+    // and the player has not taken the mouse since.
+    bool showsFocusFrame() const;
 
     // Where a pop-up for the cell just clicked belongs (screen coordinates):
     // at the pointer after a mouse click, on the cell after Space or Enter.

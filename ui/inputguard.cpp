@@ -82,7 +82,7 @@ static void noteKeyboardInUse(bool &inUse, bool now)
         return;
     inUse = now;
     if (QWidget *focused = QApplication::focusWidget())
-        focused->update();
+        focused->update(); // the whole control: a grid's cursor may lie anywhere in it
 }
 
 bool InputGuard::eventFilter(QObject *watched, QEvent *event)

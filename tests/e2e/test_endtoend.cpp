@@ -114,6 +114,7 @@ private Q_SLOTS:
     void jugarStartsPlay();
     void ownBoardMarksShots();
     void enemyBoardMarksThroughEveryPopupChoice();
+    void aBoardBroughtToTheFrontTakesTheArrowKeys();
     void trackerOpensFromBothBoards();
     void enemyBoardRefusesToClose();
     void volverAJugarStartsAFreshGame();
@@ -858,6 +859,27 @@ void EndToEnd::enemyBoardMarksThroughEveryPopupChoice()
     CHECK(markEnemyCell({8, 9}, QStringLiteral("Ataque Positivo"), Look::Hit));
     CHECK(expectLooks(m_enemy, QStringLiteral("enemy board"), m_enemyMarks));
     CHECK(expectLooks(m_own, QStringLiteral("own board"), m_ownMarks));
+}
+
+// A board brought to the front by a click on its title bar (the window
+// manager's doing) has the keyboard on its grid: an arrow key shows the
+// cursor's frame at once (white, black, white just inside the cell), and
+// nothing of it shows once the mouse is in use again (a click on its header).
+void EndToEnd::aBoardBroughtToTheFrontTakesTheArrowKeys()
+{
+    CHECK(activateByTitleBar(m_own.window()));
+    CHECK(activateByTitleBar(m_enemy.window()));
+    m_desktop.keys({QStringLiteral("ctrl+Home"), QStringLiteral("Down")}); // to A1, then B1
+    const QRect b1 = m_enemy.cell(1, 1);
+    const auto frameShows = [&] {
+        const QImage shot = m_desktop.screenshot();
+        const QPoint black(b1.left() + 5 * scale(), b1.center().y()), white(b1.left() + 4 * scale(), b1.center().y());
+        return sameColour(shot.pixel(black), Qt::black, 8) && sameColour(shot.pixel(white), Qt::white, 8);
+    };
+    QVERIFY2(Desktop::waitUntil(frameShows, LookTimeoutMs),
+             "after a click on its title bar, the enemy board's arrow keys show no cursor on its grid");
+    m_desktop.click(m_enemy.caption().center()); // the mouse in use again, on no cell
+    QVERIFY2(Desktop::waitUntil([&] { return !frameShows(); }, LookTimeoutMs), "the cursor's frame stays with the mouse in use");
 }
 
 void EndToEnd::trackerOpensFromBothBoards()
