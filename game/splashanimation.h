@@ -7,9 +7,15 @@
 class SplashAnimation
 {
 public:
-    // Title fade (every 30 ms): false once the fade has stopped.
+    // The timeline's ticks: the title's fade and the bars, and the wait from
+    // the bars' stop to the hand-over to the next window.
+    static constexpr int FadeTickMs = 30;
+    static constexpr int BarsTickMs = 30;
+    static constexpr int HandOverMs = 500;
+
+    // Title fade (every FadeTickMs): false once the fade has stopped.
     bool tickFade();
-    // Bars (every 30 ms): false once the bars have stopped, which starts the hand-over timer.
+    // Bars (every BarsTickMs): false once the bars have stopped, which starts the hand-over.
     bool tickBars();
 
     int fadeLevel = 250;

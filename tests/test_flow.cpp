@@ -2,6 +2,7 @@
 // The window flow: the country window, "¡JUGAR!", new games and both ways the program ends.
 #include "game/countrytable.h"
 #include "ui/countrywindow.h"
+#include "ui/boardlayout.h"
 #include "ui/twips.h"
 #include "ui/enemyboardwindow.h"
 #include "ui/ownboardwindow.h"
@@ -149,7 +150,7 @@ private Q_SLOTS:
         Fixture f;
         CountryWindow *w = f.openCountry();
         QCOMPARE(w->windowTitle(), QStringLiteral("ONDAMAR"));
-        QCOMPARE(w->size(), Twips::size(4230, 3510));
+        QCOMPARE(w->size(), Twips::rect(CountryLayout::Client).size());
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         QVERIFY(qAbs(w->geometry().center().x() - screen.center().x()) <= 1);
         QCOMPARE(w->playButton()->text(), QStringLiteral("¡JUGAR!"));

@@ -144,7 +144,7 @@ private Q_SLOTS:
         QCOMPARE(splash->size(), Twips::rect(SplashLayout::Client).size());
         // The hand-over follows the splash's own clock: the bars have run to
         // their end and the hand-over timer has fired. The wall clock only
-        // bounds it from below (40 bar ticks of 30 ms and 500 ms more); a busy
+        // bounds it from below (40 bar ticks and the hand-over's wait); a busy
         // machine or the sanitizers may make it as late as they like.
         bool barsDoneAtHandOver = false;
         bool timersStoppedAtHandOver = false;
@@ -160,7 +160,9 @@ private Q_SLOTS:
         clock.start();
         QVERIFY(waitFor([&] { return g.flow.existing(WindowId::Country) != nullptr; }, 30000));
         const qint64 elapsed = clock.elapsed();
-        QVERIFY2(elapsed >= 1500, qPrintable(QString::number(elapsed)));
+        // At least the bars' 40 ticks and the hand-over's wait, less a tenth for the timers' slack.
+        const qint64 shortest = (40 * SplashAnimation::BarsTickMs + SplashAnimation::HandOverMs) * 9 / 10;
+        QVERIFY2(elapsed >= shortest, qPrintable(QString::number(elapsed)));
         QVERIFY(barsDoneAtHandOver);
         QVERIFY(timersStoppedAtHandOver);
         QCOMPARE(g.created, QList<WindowId>({WindowId::Splash, WindowId::Country}));

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Where everything lies on a board window: rectangles in twips (left, top,
-// width, height) from the top-left corner of the client area, the part below
-// the menu bar. Both boards share it; the benchmark and the end-to-end test
-// find the cells and buttons on the screen by it. Qt Core only, so that
-// programs without widgets can use it too.
+// Where everything lies on the program's windows: rectangles in twips (left,
+// top, width, height) from the top-left corner of the client area, the part
+// below any menu bar. The windows are laid out by it, and the tests, the
+// benchmark and the end-to-end test find the cells, buttons and lists by it.
+// Qt Core only, so that programs without widgets can use it too.
 #include <QPoint>
 #include <QRect>
 
@@ -38,6 +38,18 @@ constexpr QRect Instructions{120, 720, 5055, 5055};
 constexpr QRect ContinueInPanel{240, 4320, 4575, 375};
 constexpr QRect Continue = ContinueInPanel.translated(Instructions.topLeft());
 
+// The instructions' texts and line, from the panel's corner.
+namespace InstructionsPanel {
+constexpr QRect Title{120, 180, 4770, 390};       // "-INSTRUCCIONES-"
+constexpr QRect Subtitle{120, 600, 4860, 225};    // "POSICIONE SUS BARCOS"
+constexpr int LineY = 840, LineLeft = 120, LineRight = 4920;
+constexpr QRect ClickCells{120, 960, 4740, 585};  // "-HAGA CLIC EN CADA CUADRO…"
+constexpr QRect FleetRule{120, 1680, 4740, 585};  // "-DEBEN SER 17 CUADROS…"
+constexpr QRect NotAdjacent{120, 2400, 4740, 585};
+constexpr QRect NotDiagonal{120, 3120, 4740, 825};
+constexpr QRect PressJugar{120, 3840, 4740, 315}; // "-HAGA CLIC EN EL BOTÓN…"
+} // namespace InstructionsPanel
+
 // Where the boards' client areas lie on the screen.
 constexpr QPoint OwnBoardPlace{4365, 2940};
 constexpr QPoint EnemyBoardPlace{10005, 2940};
@@ -45,6 +57,20 @@ constexpr QPoint EnemyBoardPlace{10005, 2940};
 constexpr QPoint TrackerPlace{10950, 3960};
 
 } // namespace BoardLayout
+
+// Where everything lies on the country window, in twips from the top-left
+// corner of its client area.
+namespace CountryLayout {
+
+constexpr QRect Client{0, 0, 4230, 3510};
+constexpr QRect Panel{120, 120, 3975, 2655}; // blue, behind the headings and lists
+constexpr QRect OwnHeading{360, 360, 2295, 375};
+constexpr QRect OwnList{360, 720, 3495, 405};
+constexpr QRect EnemyHeading{360, 1320, 4215, 375};
+constexpr QRect EnemyList{360, 1680, 3495, 405};
+constexpr QRect PlayButton{120, 2880, 3975, 375}; // "¡JUGAR!"
+
+} // namespace CountryLayout
 
 // Where everything lies on the sunk-ship tracker, in twips from the top-left
 // corner of its client area. A fleet is 0 (the own) or 1 (the opponent's).

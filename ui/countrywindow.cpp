@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/countrywindow.h"
+#include "ui/boardlayout.h"
 #include "ui/colours.h"
 
 #include "game/countrytable.h"
@@ -53,27 +54,28 @@ CountryWindow::CountryWindow(WindowFlow &flow)
 {
     setObjectName(QStringLiteral("frmCountry"));
     setWindowTitle(WindowTitle::country());
-    setFixedSize(Twips::size(4230, 3510));
+    setFixedSize(Twips::rect(CountryLayout::Client).size());
     setFirstFrameColour(this, QColor(56, 92, 204)); // mostly the blue panel
     setAttribute(Qt::WA_OpaquePaintEvent);
 
     // Front to back: the inputs above the labels, the labels above the backdrop.
-    filledRectangle(this, QStringLiteral("Shape1"), Twips::rect(120, 120, 3975, 2655), Colours::Blue);
+    filledRectangle(this, QStringLiteral("Shape1"), Twips::rect(CountryLayout::Panel), Colours::Blue);
 
     QLabel *label1 = heading(this, QStringLiteral("Label1"), QStringLiteral("ESCOGE TU PAÍS:"),
-                             Twips::rect(360, 360, 2295, 375));
+                             Twips::rect(CountryLayout::OwnHeading));
     QLabel *label2 = heading(this, QStringLiteral("Label2"), QStringLiteral("ESCOGE EL PAÍS CONTRICANTE:"),
-                             Twips::rect(360, 1320, 4215, 375));
+                             Twips::rect(CountryLayout::EnemyHeading));
 
     m_playButton = new QPushButton(QStringLiteral("¡JUGAR!"), this);
     m_playButton->setObjectName(QStringLiteral("cmdGO"));
-    m_playButton->setGeometry(Twips::rect(120, 2880, 3975, 375));
+    m_playButton->setGeometry(Twips::rect(CountryLayout::PlayButton));
     m_playButton->setFont(calibri(12, false, true));
     setButtonFace(m_playButton, Colours::PlayGreen);
     m_playButton->setDefault(true);
 
-    m_ownList = countryList(this, QStringLiteral("cboCountry1"), Twips::rect(360, 720, 3495, 405), PreselectedOwnCountry);
-    m_enemyList = countryList(this, QStringLiteral("cboCountry2"), Twips::rect(360, 1680, 3495, 405), PreselectedEnemyCountry);
+    m_ownList = countryList(this, QStringLiteral("cboCountry1"), Twips::rect(CountryLayout::OwnList), PreselectedOwnCountry);
+    m_enemyList =
+        countryList(this, QStringLiteral("cboCountry2"), Twips::rect(CountryLayout::EnemyList), PreselectedEnemyCountry);
 
     // A screen reader reads each list with its heading.
     label1->setBuddy(m_ownList);

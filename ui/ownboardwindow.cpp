@@ -100,27 +100,28 @@ void OwnBoardWindow::buildInstructions()
     m_instructions = filledRectangle(clientArea(), QStringLiteral("framDialog"), Twips::rect(BoardLayout::Instructions), Qt::white);
 
     const auto centred = Qt::AlignHCenter | Qt::AlignTop;
-    panelLabel(m_instructions, QStringLiteral("-INSTRUCCIONES-"), Twips::rect(120, 180, 4770, 390), 15.75, false, centred)
+    panelLabel(m_instructions, QStringLiteral("-INSTRUCCIONES-"), Twips::rect(BoardLayout::InstructionsPanel::Title), 15.75, false, centred)
         ->setObjectName(QStringLiteral("Label3"));
-    panelLabel(m_instructions, QStringLiteral("\"POSICIONE SUS BARCOS\"."), Twips::rect(120, 600, 4860, 225), 9, true, centred)
+    panelLabel(m_instructions, QStringLiteral("\"POSICIONE SUS BARCOS\"."), Twips::rect(BoardLayout::InstructionsPanel::Subtitle), 9, true, centred)
         ->setObjectName(QStringLiteral("lblMessege"));
 
     // A filled strip one pixel high, so that it grows with the scale like every other line.
     auto *line = new QFrame(m_instructions);
     line->setObjectName(QStringLiteral("Line1"));
-    line->setGeometry(QRect(Twips::point(120, 840), QSize(Twips::px(4920 - 120) + 1, 1)));
+    using namespace BoardLayout::InstructionsPanel;
+    line->setGeometry(QRect(Twips::point(LineLeft, LineY), QSize(Twips::px(LineRight - LineLeft) + 1, 1)));
     line->setAutoFillBackground(true);
     setColour(line, QPalette::Window, Qt::black);
 
     panelLabel(m_instructions, QStringLiteral("-HAGA CLIC EN CADA CUADRO PARA QUE SE OSCUREZCAN Y TOMEN FORMA DE BARCOS."),
-               Twips::rect(120, 960, 4740, 585), 11.25)->setObjectName(QStringLiteral("Label1"));
-    panelLabel(m_instructions, fleetRule(), Twips::rect(120, 1680, 4740, 585), 11.25)->setObjectName(QStringLiteral("Label4"));
+               Twips::rect(ClickCells), 11.25)->setObjectName(QStringLiteral("Label1"));
+    panelLabel(m_instructions, fleetRule(), Twips::rect(FleetRule), 11.25)->setObjectName(QStringLiteral("Label4"));
     panelLabel(m_instructions, QStringLiteral("-LOS BARCOS NO DEBEN ESTAR JUNTOS DE FORMA ADYACENTE."),
-               Twips::rect(120, 2400, 4740, 585), 11.25)->setObjectName(QStringLiteral("Label25"));
+               Twips::rect(NotAdjacent), 11.25)->setObjectName(QStringLiteral("Label25"));
     panelLabel(m_instructions,
                QStringLiteral("-LOS BARCOS NO DEBEN ESTAR EN POSICIÓN DE FORMA DIAGONAL, SOLO VERTICAL Y HORIZONTAL."),
-               Twips::rect(120, 3120, 4740, 825), 11.25)->setObjectName(QStringLiteral("Label26"));
-    panelLabel(m_instructions, QStringLiteral("-HAGA CLIC EN EL BOTÓN: \"JUGAR\"."), Twips::rect(120, 3840, 4740, 315), 11.25)
+               Twips::rect(NotDiagonal), 11.25)->setObjectName(QStringLiteral("Label26"));
+    panelLabel(m_instructions, QStringLiteral("-HAGA CLIC EN EL BOTÓN: \"JUGAR\"."), Twips::rect(PressJugar), 11.25)
         ->setObjectName(QStringLiteral("Label2"));
 
     auto *continueButton = m_continueButton = new QPushButton(QStringLiteral("CONTINUAR"), m_instructions);

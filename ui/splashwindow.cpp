@@ -35,9 +35,9 @@ SplashWindow::SplashWindow(WindowFlow &flow)
 
     for (QTimer *timer : {&m_fadeTimer, &m_barsTimer, &m_handOverTimer})
         timer->setTimerType(Qt::PreciseTimer);
-    m_fadeTimer.setInterval(30);
-    m_barsTimer.setInterval(30);
-    m_handOverTimer.setInterval(500);
+    m_fadeTimer.setInterval(SplashAnimation::FadeTickMs);
+    m_barsTimer.setInterval(SplashAnimation::BarsTickMs);
+    m_handOverTimer.setInterval(SplashAnimation::HandOverMs);
     connect(&m_fadeTimer, &QTimer::timeout, this, &SplashWindow::fadeTick);
     connect(&m_barsTimer, &QTimer::timeout, this, &SplashWindow::barsTick);
     connect(&m_handOverTimer, &QTimer::timeout, this, &SplashWindow::handOver);

@@ -41,8 +41,8 @@ const QColor EnemyCaption(0, 128, 128);
 
 // Client areas and places, in twips.
 constexpr QSize SplashSize = SplashLayout::Client.size();
-constexpr QSize CountrySize{4230, 3510};
-constexpr QRect CountryPlayButton{120, 2880, 3975, 375}; // "¡JUGAR!"
+constexpr QSize CountrySize = CountryLayout::Client.size();
+constexpr QRect CountryPlayButton = CountryLayout::PlayButton; // "¡JUGAR!"
 // Where the boards' client areas stand when the pair fits the screen.
 constexpr QPoint OwnBoardPlace = BoardLayout::OwnBoardPlace;
 constexpr QPoint EnemyBoardPlace = BoardLayout::EnemyBoardPlace;

@@ -697,7 +697,7 @@ void EndToEnd::countriesAreChosenWithTheKeyboard()
     const int dark = darkPixels(countryShot, playText);
     QVERIFY2(dark > 20, qPrintable(QStringLiteral("\"¡JUGAR!\" shows %1 black pixels, expected black text").arg(dark)));
     // The lists' faces are light, right of their texts and left of their arrows.
-    for (const QRect &list : {Twips::rect(360, 720, 3495, 405), Twips::rect(360, 1680, 3495, 405)}) {
+    for (const QRect &list : {Twips::rect(CountryLayout::OwnList), Twips::rect(CountryLayout::EnemyList)}) {
         const QPoint at = m_desktop.clientRect(*country).topLeft() + QPoint(list.left() + list.width() * 2 / 3, list.center().y()) * scale();
         CHECK(expectLight(countryShot, at, QStringLiteral("a country list")));
     }
