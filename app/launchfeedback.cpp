@@ -4,22 +4,12 @@
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QWidget>
-#include <QtGui/qguiapplication_platform.h>
 
-#include <xcb/xcb.h>
+#include "ui/x11.h"
 
 #include <cstring>
 
 namespace {
-
-xcb_atom_t atom(xcb_connection_t *connection, const char *name)
-{
-    xcb_intern_atom_reply_t *reply =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
-    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(reply);
-    return value;
-}
 
 // The X server time at which the launcher started us, carried in the id as "_TIME<n>".
 std::optional<uint32_t> launchTime(const QByteArray &startupId)
@@ -36,8 +26,8 @@ std::optional<uint32_t> launchTime(const QByteArray &startupId)
 void sendStartupMessage(xcb_connection_t *connection, xcb_window_t root, xcb_window_t sender,
                         const QByteArray &message)
 {
-    const xcb_atom_t begin = atom(connection, "_NET_STARTUP_INFO_BEGIN");
-    const xcb_atom_t more = atom(connection, "_NET_STARTUP_INFO");
+    const xcb_atom_t begin = x11Atom(connection, "_NET_STARTUP_INFO_BEGIN");
+    const xcb_atom_t more = x11Atom(connection, "_NET_STARTUP_INFO");
     const QByteArray text = message + '\0';
     for (qsizetype offset = 0; offset < text.size(); offset += 20) {
         xcb_client_message_event_t event{};
@@ -72,18 +62,17 @@ void prepareActivation(const LaunchTokens &tokens)
 
 void completeLaunch(const LaunchTokens &tokens, QWidget *window)
 {
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || tokens.startupId.isEmpty())
+    xcb_connection_t *connection = x11Connection();
+    if (!connection || tokens.startupId.isEmpty())
         return;
-    xcb_connection_t *connection = x11->connection();
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     xcb_window_t sender = root;
     if (window && window->isVisible()) {
         const auto id = xcb_window_t(window->winId());
         sender = id;
         const QByteArray &startupId = tokens.startupId;
-        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atom(connection, "_NET_STARTUP_ID"),
-                            atom(connection, "UTF8_STRING"), 8, uint32_t(startupId.size()), startupId.constData());
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, x11Atom(connection, "_NET_STARTUP_ID"),
+                            x11Atom(connection, "UTF8_STRING"), 8, uint32_t(startupId.size()), startupId.constData());
         if (const std::optional<uint32_t> time = launchTime(startupId)) {
             // Activation at the time of the player's click on the launcher,
             // which focus-stealing prevention lets through.
@@ -91,7 +80,7 @@ void completeLaunch(const LaunchTokens &tokens, QWidget *window)
             event.response_type = XCB_CLIENT_MESSAGE;
             event.format = 32;
             event.window = id;
-            event.type = atom(connection, "_NET_ACTIVE_WINDOW");
+            event.type = x11Atom(connection, "_NET_ACTIVE_WINDOW");
             event.data.data32[0] = 1; // from an application
             event.data.data32[1] = *time;
             xcb_send_event(connection, 0, root,

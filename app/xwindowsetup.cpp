@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/xwindowsetup.h"
 #include "ui/firstframe.h"
+#include "ui/x11.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -16,14 +17,6 @@
 #include <optional>
 
 namespace {
-
-xcb_connection_t *xcbConnection()
-{
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
 
 // One channel of 8 bits, scaled to the bits of the visual's mask for it and put in its place.
 quint32 channel(int value, quint32 mask)
@@ -78,7 +71,7 @@ void setLegacyName(xcb_connection_t *connection, xcb_window_t window, const QStr
 
 void XWindowSetup::install()
 {
-    if (xcbConnection())
+    if (x11Connection())
         qApp->installEventFilter(new XWindowSetup(qApp));
 }
 
@@ -91,7 +84,7 @@ bool XWindowSetup::eventFilter(QObject *watched, QEvent *event)
     auto *widget = static_cast<QWidget *>(watched);
     if (!widget->isWindow() || !widget->windowHandle() || !widget->windowHandle()->handle())
         return false;
-    xcb_connection_t *connection = xcbConnection();
+    xcb_connection_t *connection = x11Connection();
     const auto window = xcb_window_t(widget->winId());
     setLegacyName(connection, window, widget->windowTitle());
     if (event->type() != QEvent::Show || widget->testAttribute(Qt::WA_TranslucentBackground))

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/activation.h"
 #include "ui/windowwidget.h"
+#include "ui/x11.h"
 
 #include "ui/boardwindow.h"
 #include "ui/countrywindow.h"
@@ -73,16 +74,16 @@ public:
 class DisplayWindowSystem : public Activation::WindowSystem, public QAbstractNativeEventFilter
 {
 public:
-    explicit DisplayWindowSystem(Activation &service) : m_service(service), m_x11(x11())
+    explicit DisplayWindowSystem(Activation &service) : m_service(service), m_connection(x11Connection())
     {
-        if (!m_x11)
+        if (!m_connection)
             return;
         QCoreApplication::instance()->installNativeEventFilter(this);
         hearRawInput();
     }
     ~DisplayWindowSystem() override
     {
-        if (m_x11 && QCoreApplication::instance())
+        if (m_connection && QCoreApplication::instance())
             QCoreApplication::instance()->removeNativeEventFilter(this);
     }
 
@@ -99,16 +100,16 @@ public:
 
     bool hasKeyboard(QWidget *window) const override
     {
-        if (!m_x11)
+        if (!m_connection)
             return QApplication::activeWindow() == window;
-        xcb_connection_t *connection = m_x11->connection();
+        xcb_connection_t *connection = m_connection;
         xcb_get_input_focus_reply_t *reply = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
         const bool onWindow = reply && window->internalWinId() != 0 && reply->focus == xcb_window_t(window->internalWinId());
         free(reply);
         return onWindow;
     }
 
-    bool reportsFocus() const override { return m_x11 != nullptr; }
+    bool reportsFocus() const override { return m_connection != nullptr; }
     quint32 now() const override { return m_latest; }
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
@@ -146,7 +147,7 @@ private:
     // Asks the X server for every click and key, wherever they go.
     void hearRawInput()
     {
-        xcb_connection_t *connection = m_x11->connection();
+        xcb_connection_t *connection = m_connection;
         const xcb_query_extension_reply_t *input = xcb_get_extension_data(connection, &xcb_input_id);
         if (!input || !input->present)
             return;
@@ -238,18 +239,14 @@ private:
         auto known = m_atoms.find(name);
         if (known != m_atoms.end())
             return known->second;
-        xcb_connection_t *connection = m_x11->connection();
-        xcb_intern_atom_reply_t *reply =
-            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
-        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(reply);
+        const xcb_atom_t value = x11Atom(m_connection, name);
         m_atoms.emplace(name, value);
         return value;
     }
 
     QByteArray atomName(xcb_atom_t atom) const
     {
-        xcb_connection_t *connection = m_x11->connection();
+        xcb_connection_t *connection = m_connection;
         xcb_get_atom_name_reply_t *reply = xcb_get_atom_name_reply(connection, xcb_get_atom_name(connection, atom), nullptr);
         const QByteArray name = reply ? QByteArray(xcb_get_atom_name_name(reply), xcb_get_atom_name_name_length(reply))
                                       : QByteArray::number(atom);
@@ -264,16 +261,9 @@ private:
         }
         return nullptr;
     }
-    // Qt's xcb connection, when the windows are on an X server.
-    static QNativeInterface::QX11Application *x11()
-    {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            return nullptr;
-        return qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    }
 
     Activation &m_service;
-    QNativeInterface::QX11Application *m_x11;
+    xcb_connection_t *m_connection;
     quint32 m_latest = 0;
     uint8_t m_inputOpcode = 0;
     // The times of the player's latest keys.
