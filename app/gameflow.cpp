@@ -20,12 +20,58 @@
 
 #include <memory>
 
-GameFlow::GameFlow(HelpServices &help, QObject *parent) : QObject(parent), m_help(help)
+GameFlow::GameFlow(HelpServices &help, QObject *parent)
+    : QObject(parent), m_activation(m_display, Activation::qtTimers()), m_workarounds(m_activation), m_help(help)
 {
+    setUpActivation();
 }
 
-GameFlow::GameFlow(HelpServices &help, Activation::Clock &clock) : m_activation(clock), m_help(help)
+GameFlow::GameFlow(HelpServices &help, Activation::Clock &clock)
+    : m_activation(m_display, clock), m_workarounds(m_activation), m_help(help)
 {
+    setUpActivation();
+}
+
+void GameFlow::setUpActivation()
+{
+    connect(&m_display, &DisplayWindowSystem::windowFocused, &m_activation, &Activation::windowFocused);
+    connect(&m_display, &DisplayWindowSystem::playerInput, &m_activation, &Activation::playerInput);
+    m_activation.setStanding([this](const QWidget *window) { return standingOf(window); });
+}
+
+// From the bottom: the enemy board, the own board, the country window, the
+// tracker (which opens over the enemy board), then any open box.
+int GameFlow::standingOf(const QWidget *window) const
+{
+    static constexpr std::pair<WindowId, int> order[]{
+        {WindowId::EnemyBoard, 0}, {WindowId::OwnBoard, 1}, {WindowId::Country, 2}, {WindowId::Tracker, 3}};
+    for (const auto &[id, standing] : order) {
+        if (existing(id) == window)
+            return standing;
+    }
+    return std::max(2, Activation::boxStanding(window));
+}
+
+// The tracker opens over the enemy board: raised sooner than the board is on
+// the screen, it would be mapped under it. Boards moved to another screen
+// take the tracker with them. `active` keeps the keyboard.
+void GameFlow::keepTrackerOver(QWidget *tracker, QWidget *enemyBoard, QWidget *active)
+{
+    QWindow *handle = enemyBoard->windowHandle();
+    if (!handle)
+        return;
+    if (!handle->isExposed()) {
+        whenExposed(handle, tracker,
+                    [this, tracker = QPointer<QWidget>(tracker), enemyBoard = QPointer<QWidget>(enemyBoard),
+                     active = QPointer<QWidget>(active)] {
+                        if (tracker && enemyBoard)
+                            keepTrackerOver(tracker, enemyBoard, active);
+                    });
+        return;
+    }
+    if (tracker->screen() != enemyBoard->screen())
+        placeTracker(tracker, static_cast<BoardWindow *>(enemyBoard));
+    m_activation.raiseKeepingActive(tracker, active);
 }
 
 GameFlow::~GameFlow()
@@ -367,7 +413,7 @@ void GameFlow::startNewGame(int ownCountry, int enemyCountry)
     QWidget *own = show(WindowId::OwnBoard);
     m_playersScreen = nullptr;
     if (QWidget *tracker = existing(WindowId::Tracker); tracker && enemy)
-        m_activation.bringTrackerUp(tracker, enemy, own); // it opens over the enemy board: keep it in sight
+        keepTrackerOver(tracker, enemy, own); // it opens over the enemy board: keep it in sight
     unload(WindowId::Country);
     if (m_keeper)
         m_keeper->keep(m_game); // in progress from here on; replaces any game kept before

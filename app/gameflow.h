@@ -3,6 +3,8 @@
 #include "app/gamekeeper.h"
 #include "game/game.h"
 #include "ui/activation.h"
+#include "ui/displaywindowsystem.h"
+#include "ui/windowmanagerworkarounds.h"
 #include "ui/windowflow.h"
 
 #include <QList>
@@ -90,6 +92,10 @@ private:
     bool splashMustStay(QWidget *splash);
     void forget(WindowId id);
     void startNewGame(int ownCountry, int enemyCountry);
+    void keepTrackerOver(QWidget *tracker, QWidget *enemyBoard, QWidget *active);
+    // Where a window stands among the others, from the bottom.
+    int standingOf(const QWidget *window) const;
+    void setUpActivation();
     void offerKeptGames();
     void askAboutNextKeptGame();
     void takeUp(const GameKeeper::Offer &offer);
@@ -99,7 +105,9 @@ private:
     BoardWindow *withKeepingProblem(BoardWindow *board) const;
 
     Game m_game;
+    DisplayWindowSystem m_display;
     Activation m_activation;
+    WindowManagerWorkarounds m_workarounds;
     HelpServices &m_help;
     std::array<QPointer<QWidget>, WindowCount> m_windows;
     QList<QPointer<QWidget>> m_made; // every window made that still exists, gone ones included

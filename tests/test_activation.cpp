@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The activation service, driven by a fake window system and a fake clock:
 // what it raises and activates, and when, as the window manager's reports
-// come in. Nothing here waits for real time.
+// and the player's hand come in; and the answers to the window managers'
+// ways. Nothing here waits for real time.
 #include "ui/activation.h"
+#include "ui/windowmanagerworkarounds.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -309,6 +311,7 @@ private Q_SLOTS:
         FakeWindowSystem system;
         FakeClock clock;
         Activation service(system, clock);
+        WindowManagerWorkarounds workarounds(service);
         QWidget owner;
         owner.setObjectName(QStringLiteral("owner"));
         owner.show();
@@ -355,6 +358,7 @@ private Q_SLOTS:
         FakeWindowSystem system;
         FakeClock clock;
         Activation service(system, clock);
+        WindowManagerWorkarounds workarounds(service);
         QWidget board;
         board.setObjectName(QStringLiteral("board"));
         board.setEnabled(enabled);

@@ -8,6 +8,7 @@
 #include "app/windowsystem.h"
 #include "ui/aboutbox.h"
 #include "ui/activation.h"
+#include "ui/displaywindowsystem.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -293,7 +294,8 @@ void TestDesktopFit::minimisedWindowsComeBack()
     window.show();
     window.showMinimized();
     QTRY_VERIFY(window.isMinimized());
-    Activation activation;
+    DisplayWindowSystem display;
+    Activation activation(display, Activation::qtTimers());
     activation.bringWindowsToFront(&window);
     QTRY_VERIFY(!window.isMinimized());
     QVERIFY(window.isVisible());

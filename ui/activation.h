@@ -1,33 +1,36 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include <QList>
+#include <QLoggingCategory>
 #include <QObject>
 #include <QPointer>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
-class BoardWindow;
 class FocusLoan;
 class QWidget;
 
-// The one place that speaks to the window manager about which window stands
-// in front and which one has the keyboard: every raise, activation and
-// hand-back of the keyboard in the program goes through here. The windows
-// say what they need; the window managers' ways (xfwm4 focusing what it
-// raised last, Qt's early word on X11, openbox minimising boxes) are dealt
-// with here once.
+// The activation service's trace: off unless asked for,
+// QT_LOGGING_RULES="ondamar.activation.debug=true".
+Q_DECLARE_LOGGING_CATEGORY(lcActivation)
+
+// The one place that asks the window manager which window stands in front
+// and which one has the keyboard: every raise, activation and hand-back of
+// the keyboard in the program goes through here. The windows say what they
+// need; the flow says in which order its windows stand.
 //
-// It goes by the window system's events: on X11 the server's FocusIn,
-// elsewhere Qt's activation, and Qt's expose events. Where it must give the
+// It goes by the window system's reports (on X11 the server's FocusIn, else
+// Qt's activation) and by the player's hand: a hand-back decided before the
+// player's latest input (a click anywhere, a key the window manager acted
+// on) asks for nothing, however late its wait ends. Where it must give the
 // window manager a moment, the moment is named and its time comes from a
 // clock that its tests replace.
 class Activation : public QObject
 {
     Q_OBJECT
 public:
-    // Waits by the clock. The real one is Qt's timers.
+    // Waits by the clock.
     class Clock
     {
     public:
@@ -35,6 +38,8 @@ public:
         // Calls `call` after `ms`, unless `context` is gone by then.
         virtual void callAfter(int ms, QObject *context, std::function<void()> call) = 0;
     };
+    // Qt's timers.
+    static Clock &qtTimers();
 
     // What is asked of the window system.
     class WindowSystem
@@ -53,41 +58,49 @@ public:
         virtual quint32 now() const = 0;
     };
 
-    // With Qt's timers and the display the application runs on.
-    explicit Activation(QObject *parent = nullptr);
-    // With the display the application runs on, waiting by `clock`.
-    explicit Activation(Clock &clock, QObject *parent = nullptr);
+    // Where a window stands among the others, from the bottom: a higher
+    // number stands over a lower one.
+    using Standing = std::function<int(const QWidget *window)>;
+    // By default: boxes over every other window, an application-modal box
+    // over a window-modal one over the rest.
+    static int boxStanding(const QWidget *window);
+
     Activation(WindowSystem &system, Clock &clock, QObject *parent = nullptr);
     ~Activation() override;
+
+    // The order the windows stand in, as the flow ranks them.
+    void setStanding(Standing standing) { m_standing = std::move(standing); }
 
     // Restored if minimised, shown, in front and active (a window that takes
     // no focus is only shown and raised).
     void showInFront(QWidget *window);
     // An open box asked for again: in front and active.
     void bringToFront(QWidget *window);
+    // Restored from minimised without being activated.
+    static void restore(QWidget *window);
     // Activates `lent` for a moment and gives the keyboard back to `owner`
     // once the window manager has really done so. The loan is a child of
     // `lent` named "focusLoan" until it ends.
     void lendFocus(QWidget *lent, QWidget *owner);
-    // Brings the tracker over the enemy board once the board is on screen
-    // (and onto its screen); `active` keeps the keyboard.
-    void bringTrackerUp(QWidget *tracker, BoardWindow *enemyBoard, QWidget *active);
-    // The program's windows stand in one order, from the bottom: the enemy
-    // board, the own board, the country window, the tracker (which opens over
-    // the enemy board), then any open box. Raises every visible window that
-    // takes the focus in that order and makes `active` the active window.
+    // Raises `raised` and keeps `active` the active window: xfwm4 gives the
+    // focus to a raised window, and it is handed back for a moment.
+    void raiseKeepingActive(QWidget *raised, QWidget *active);
+    // Raises every visible window that takes the focus in the order they
+    // stand and makes `active` the active window.
     void raiseInStandingOrder(QWidget *active);
     // A second start: every window restored and in its standing order, an
     // open box in front, else `main` (or the first window shown) active.
     // Returns the window made active.
     QWidget *bringWindowsToFront(QWidget *main);
 
+    // Whether the window system says `window` has the keyboard (false where
+    // it does not say).
+    bool hasKeyboard(QWidget *window) const { return m_system.reportsFocus() && m_system.hasKeyboard(window); }
+
     // The window system's report that `window` has the keyboard now.
     void windowFocused(QWidget *window);
     // The window system's report of the player's hand at `time` (its own
-    // clock): a click anywhere, or a key the window manager acted on (Alt+Tab).
-    // A hand-back decided before it never takes the keyboard from where the
-    // player put it.
+    // clock): a click anywhere, or a key the window manager acted on.
     void playerInput(quint32 time);
 
     // How long a window manager takes to answer a raise or an activation
@@ -107,19 +120,12 @@ protected:
 private:
     friend class FocusLoan;
     void lend(QWidget *lent, QWidget *owner, int waitMs);
-    void raiseKeepingActive(QWidget *raised, QWidget *active);
-    void restoreBlockingBox(QWidget *blocked);
-    void restoreMinimisedBox(QWidget *box);
-    void putBackInStandingOrder();
-    void watchExposure(QWidget *tracker, BoardWindow *board, QWidget *active);
-
-    std::unique_ptr<WindowSystem> m_ownSystem;
-    std::unique_ptr<Clock> m_ownClock;
-    WindowSystem &m_system;
-    Clock &m_clock;
     // Whether the player's hand moved after `time`, by the window system's clock.
     bool playerActedSince(quint32 time) const;
 
+    WindowSystem &m_system;
+    Clock &m_clock;
+    Standing m_standing = &Activation::boxStanding;
     QList<QPointer<FocusLoan>> m_loans;
     std::optional<quint32> m_lastPlayerInput;
 };

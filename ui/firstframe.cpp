@@ -64,3 +64,40 @@ void FirstFrameWatch::finish()
         m_handle->removeEventFilter(this);
     Q_EMIT done();
 }
+
+namespace {
+
+// Waits for the window's exposure, then runs its job once.
+class WhenExposed : public QObject
+{
+public:
+    WhenExposed(QWindow *window, QObject *context, std::function<void()> then)
+        : QObject(window), m_context(context), m_then(std::move(then))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *window = static_cast<QWindow *>(parent());
+        if (watched == window && event->type() == QEvent::Expose && window->isExposed()) {
+            window->removeEventFilter(this);
+            deleteLater();
+            if (m_context)
+                m_then();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QObject> m_context;
+    std::function<void()> m_then;
+};
+
+} // namespace
+
+void whenExposed(QWindow *window, QObject *context, std::function<void()> then)
+{
+    new WhenExposed(window, context, std::move(then));
+}

@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <functional>
+
 class QWindow;
 
 // The colour a window shows from the moment it is mapped to its first
@@ -18,6 +20,10 @@ inline void setFirstFrameColour(QWidget *window, const QColor &colour)
 {
     window->setProperty(FirstFrameColour, colour);
 }
+
+// Calls `then` once `window` is exposed (mapped and shown by the window
+// manager), unless `context` is gone by then.
+void whenExposed(QWindow *window, QObject *context, std::function<void()> then);
 
 // Watches a top-level window for its first frame on the screen: the paint
 // of its first exposure, sent on to the window system. A paint into a

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include <QApplication>
+#include <QString>
 #include <QWidget>
 #include <QWindow>
 
@@ -12,4 +13,14 @@ inline QWidget *widgetOf(const QWindow *window)
             return top;
     }
     return nullptr;
+}
+
+// A window as logs and traces name it: its title, else its object's name.
+inline QString windowName(const QObject *window)
+{
+    if (!window)
+        return QStringLiteral("(none)");
+    if (window->isWidgetType() && !static_cast<const QWidget *>(window)->windowTitle().isEmpty())
+        return static_cast<const QWidget *>(window)->windowTitle();
+    return window->objectName().isEmpty() ? QString::fromLatin1(window->metaObject()->className()) : window->objectName();
 }

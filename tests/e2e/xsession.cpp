@@ -5,7 +5,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QThread>
+
+#include <xcb/xcb.h>
 
 #include <cerrno>
 #include <csignal>
@@ -343,6 +346,51 @@ QString XSession::openboxConfig() const
     return path;
 }
 
+// Announced, a window manager may still be starting: a probe window mapped
+// until the window manager has taken it in (set its WM_STATE), then gone.
+// Waits on the X server's events, on a connection of its own.
+bool XSession::waitUntilManaging(int timeoutMs, QString *error) const
+{
+    xcb_connection_t *connection = xcb_connect(m_display.toLatin1().constData(), nullptr);
+    const auto done = qScopeGuard([connection] { xcb_disconnect(connection); });
+    if (xcb_connection_has_error(connection)) {
+        *error = QStringLiteral("cannot connect to the X display %1").arg(m_display);
+        return false;
+    }
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const char stateName[] = "WM_STATE";
+    xcb_intern_atom_reply_t *stateReply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, uint16_t(sizeof stateName - 1), stateName), nullptr);
+    const xcb_atom_t wmState = stateReply ? stateReply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(stateReply);
+    const xcb_window_t probe = xcb_generate_id(connection);
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_EVENT_MASK, &mask);
+    xcb_map_window(connection, probe);
+    xcb_flush(connection);
+    QElapsedTimer clock;
+    clock.start();
+    bool managed = false;
+    while (!managed && clock.elapsed() < timeoutMs) {
+        pollfd readable{xcb_get_file_descriptor(connection), POLLIN, 0};
+        ::poll(&readable, 1, int(std::max<qint64>(1, timeoutMs - clock.elapsed())));
+        while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
+            if ((event->response_type & ~0x80) == XCB_PROPERTY_NOTIFY)
+                managed |= reinterpret_cast<xcb_property_notify_event_t *>(event)->atom == wmState;
+            std::free(event);
+        }
+        if (xcb_connection_has_error(connection))
+            break;
+    }
+    xcb_destroy_window(connection, probe);
+    xcb_flush(connection);
+    if (!managed)
+        *error = QStringLiteral("the window manager did not take a window in within %1 s: %2")
+                     .arg(timeoutMs / 1000).arg(logTail(QStringLiteral("windowmanager.log")));
+    return managed;
+}
+
 bool XSession::startWindowManager(QString *error)
 {
     // xfwm4 reads its settings over D-Bus, so it gets a session bus of its own.
@@ -377,7 +425,7 @@ bool XSession::startWindowManager(QString *error)
             return false;
         }
         if (xprop.readAllStandardOutput().contains("window id"))
-            return true;
+            return waitUntilManaging(WindowManagerStartMs - int(clock.elapsed()), error);
         QThread::msleep(50);
     }
     *error = QStringLiteral("%1 did not take the screen within %2 s: %3")

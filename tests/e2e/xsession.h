@@ -43,6 +43,7 @@ public:
     // application object, for the tool that asks).
     bool startWindowManager(QString *error);
     QString openboxConfig() const;
+    bool waitUntilManaging(int timeoutMs, QString *error) const;
 
     QString display() const { return m_display; }
     // Holds the servers' logs and the private XDG directories of the run.
