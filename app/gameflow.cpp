@@ -2,7 +2,7 @@
 #include "app/gameflow.h"
 
 #include "app/gamekeeper.h"
-#include "game/countrytable.h"
+#include "app/keptgameoffers.h"
 #include "ui/messages.h"
 #include "app/helpservices.h"
 #include "ui/aboutbox.h"
@@ -111,7 +111,7 @@ BoardWindow *GameFlow::withKeepingProblem(BoardWindow *board) const
 QWidget *GameFlow::refer(WindowId id)
 {
     QPointer<QWidget> &slot = m_windows[index(id)];
-    if (slot || m_ended)
+    if (slot || m_phase == Phase::Ended)
         return slot;
     QWidget *window = create(id);
     window->setAttribute(Qt::WA_DeleteOnClose);
@@ -175,7 +175,7 @@ bool GameFlow::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::Close)
         return false;
     // The session ends: nothing may hold up the logout, and the game stays kept.
-    if (m_sessionEnding) {
+    if (m_phase == Phase::SessionEnding) {
         event->accept();
         end();
         return true;
@@ -194,14 +194,14 @@ bool GameFlow::eventFilter(QObject *watched, QEvent *event)
 
 void GameFlow::end()
 {
-    if (m_ended)
+    if (m_phase == Phase::Ended)
         return;
     QString notForgotten;
-    if (m_keeper && !m_sessionEnding && !m_keeper->forget(&notForgotten))
+    if (m_keeper && m_phase != Phase::SessionEnding && !m_keeper->forget(&notForgotten))
         notForgotten = notForgotten.isEmpty() ? QStringLiteral("error desconocido") : notForgotten;
     else
         notForgotten.clear();
-    m_ended = true;
+    m_phase = Phase::Ended;
     for (auto &window : m_windows) {
         if (!window)
             continue;
@@ -228,31 +228,33 @@ void GameFlow::forget(WindowId id)
         slot->disconnect(this);
         slot = nullptr;
     }
-    if (m_ended || m_asking)
+    if (m_phase == Phase::Ended || m_phase == Phase::AskingAboutKeptGames)
         return;
     for (const auto &window : m_windows) {
         if (window)
             return;
     }
     // Last window gone.
-    m_ended = true;
+    m_phase = Phase::Ended;
     Q_EMIT programEnded();
 }
 
 void GameFlow::splashFinished()
 {
-    if (m_keeper) {
-        offerKeptGames();
+    if (!m_offers) {
+        m_phase = Phase::Running;
+        show(WindowId::Country);
+        unload(WindowId::Splash);
         return;
     }
-    show(WindowId::Country);
-    unload(WindowId::Splash);
+    offerKeptGames();
 }
 
 void GameFlow::keepGamesWith(GameKeeper &keeper, bool sessionRestored)
 {
     m_keeper = &keeper;
-    m_sessionRestored = sessionRestored;
+    m_offers = std::make_unique<KeptGameOffers>(keeper);
+    m_phase = sessionRestored ? Phase::StartingForTheSession : Phase::Starting;
     connect(&keeper, &GameKeeper::writeFailed, this, &GameFlow::tellKeepingFailed);
     connect(&keeper, &GameKeeper::keptAgain, this, [this] {
         m_keepingProblem.clear();
@@ -264,47 +266,34 @@ void GameFlow::keepGamesWith(GameKeeper &keeper, bool sessionRestored)
 // the newest first; a start by the session manager takes the newest at once.
 void GameFlow::offerKeptGames()
 {
-    m_offers = m_keeper->unfinishedGames(&m_refused);
-    if (m_sessionRestored && !m_offers.isEmpty()) {
-        takeUp(m_offers.takeFirst());
-        m_offers.clear();
+    const bool found = m_offers->find();
+    if (found && m_phase == Phase::StartingForTheSession) {
+        m_phase = Phase::Running;
+        takeUp(m_offers->takeNewest());
         unload(WindowId::Splash);
-        tellRefusedFiles(existing(WindowId::OwnBoard));
+        m_offers->tellRefusedFiles(existing(WindowId::OwnBoard));
         return;
     }
-    m_asking = !m_offers.isEmpty();
-    if (m_asking)
+    // No window is up while the question is open, yet the program goes on.
+    m_phase = found ? Phase::AskingAboutKeptGames : Phase::Running;
+    if (found)
         unload(WindowId::Splash);
-    askAboutNextKeptGame();
-}
-
-void GameFlow::askAboutNextKeptGame()
-{
-    if (m_offers.isEmpty()) {
-        m_asking = false;
-        QWidget *country = show(WindowId::Country);
-        unload(WindowId::Splash);
-        tellRefusedFiles(country);
-        return;
-    }
-    const GameKeeper::Offer offer = m_offers.takeFirst();
-    const QString question = QStringLiteral("Hay una partida sin terminar entre %1 y %2. ¿Quiere seguirla?")
-                                 .arg(countryAt(offer.state.ownCountry)->listText, countryAt(offer.state.enemyCountry)->listText);
-    openMessage(nullptr, QMessageBox::Question, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes,
-                [this, self = QPointer<GameFlow>(this), offer](QMessageBox::StandardButton answer) {
-                    if (!self || m_ended)
-                        return;
-                    if (answer == QMessageBox::Yes) {
-                        m_asking = false;
-                        m_offers.clear();
-                        takeUp(offer);
-                        tellRefusedFiles(existing(WindowId::OwnBoard));
-                    } else {
-                        // Kept until a new "¡JUGAR!" of this run replaces it.
-                        m_keeper->decline(offer.fileName);
-                        askAboutNextKeptGame();
-                    }
-                });
+    m_offers->ask(
+        [this](const GameKeeper::Offer &offer) {
+            if (m_phase == Phase::Ended)
+                return;
+            m_phase = Phase::Running;
+            takeUp(offer);
+            m_offers->tellRefusedFiles(existing(WindowId::OwnBoard));
+        },
+        [this] {
+            if (m_phase == Phase::Ended)
+                return;
+            m_phase = Phase::Running;
+            QWidget *country = show(WindowId::Country);
+            unload(WindowId::Splash);
+            m_offers->tellRefusedFiles(country);
+        });
 }
 
 // The boards as they were left, and play goes on.
@@ -317,40 +306,12 @@ void GameFlow::takeUp(const GameKeeper::Offer &offer)
     m_keeper->keep(m_game);
 }
 
-// Files that could not be taken up, each named with its reason; the games
-// of a newer version, which stay where they are for it, told once.
-void GameFlow::tellRefusedFiles(QWidget *over)
-{
-    QStringList texts;
-    QStringList newer;
-    for (const GameKeeper::Refused &refused : std::as_const(m_refused)) {
-        if (refused.refusal == KeptGame::Refusal::NewerVersion) {
-            newer << QStringLiteral("«%1/%2»").arg(m_keeper->directory(), refused.fileName);
-            continue;
-        }
-        QString text = QStringLiteral("No se ha podido retomar la última partida: %1.").arg(KeptGame::reasonText(refused.refusal));
-        if (!refused.movedTo.isEmpty())
-            text += QStringLiteral(" El archivo se ha apartado como «%1».").arg(refused.movedTo);
-        texts << text;
-    }
-    m_refused.clear();
-    if (newer.size() == 1)
-        texts << QStringLiteral("Hay una partida sin terminar guardada por una versión más nueva de Ondamar (%1). Esta "
-                                "versión no puede seguirla, y la deja como está para esa versión.")
-                     .arg(newer.first());
-    else if (newer.size() > 1)
-        texts << QStringLiteral("Hay partidas sin terminar guardadas por una versión más nueva de Ondamar (%1). Esta "
-                                "versión no puede seguirlas, y las deja como están para esa versión.")
-                     .arg(newer.join(QStringLiteral(", ")));
-    if (!texts.isEmpty())
-        openMessage(over, QMessageBox::Warning, texts.join(QStringLiteral("\n\n")));
-}
-
 void GameFlow::endSession()
 {
     if (m_keeper)
         m_keeper->writeNow();
-    m_sessionEnding = true;
+    if (m_phase != Phase::Ended)
+        m_phase = Phase::SessionEnding;
 }
 
 // Without holding up play: the boards say so in their menu bars, where the
@@ -383,7 +344,7 @@ void GameFlow::newGame(int ownCountry, int enemyCountry)
                                "¿Está seguro?"),
                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
                 [this, self = QPointer<GameFlow>(this), ownCountry, enemyCountry](QMessageBox::StandardButton answer) {
-                    if (!self || m_ended)
+                    if (!self || m_phase == Phase::Ended)
                         return;
                     if (answer == QMessageBox::Yes) {
                         startNewGame(ownCountry, enemyCountry);

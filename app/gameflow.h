@@ -13,8 +13,10 @@
 #include <QScreen>
 #include <QWidget>
 #include <array>
+#include <memory>
 
 class BoardWindow;
+class KeptGameOffers;
 class HelpServices;
 
 // The program's five windows; each exists at most once in a run.
@@ -56,7 +58,7 @@ public:
     // End: every window goes at once, no unload step runs, the program stops.
     // The player's own end: the kept game goes too.
     void end() override;
-    bool hasEnded() const override { return m_ended; }
+    bool hasEnded() const override { return m_phase == Phase::Ended; }
 
     // The steps the windows ask for.
     void splashFinished() override;
@@ -97,9 +99,7 @@ private:
     int standingOf(const QWidget *window) const;
     void setUpActivation();
     void offerKeptGames();
-    void askAboutNextKeptGame();
     void takeUp(const GameKeeper::Offer &offer);
-    void tellRefusedFiles(QWidget *over);
     void tellKeepingFailed(const QString &reason);
     void showKeepingProblem();
     BoardWindow *withKeepingProblem(BoardWindow *board) const;
@@ -111,15 +111,18 @@ private:
     HelpServices &m_help;
     std::array<QPointer<QWidget>, WindowCount> m_windows;
     QList<QPointer<QWidget>> m_made; // every window made that still exists, gone ones included
-    bool m_ended = false;
+    // Where the run stands: one value, so that no two of them hold at once.
+    enum class Phase {
+        Starting,              // the splash, before anything is asked
+        StartingForTheSession, // the same, started by the session manager: the newest kept game comes back
+        AskingAboutKeptGames,  // no window is up while a question is open, yet the program goes on
+        Running,               // the windows come and go; the last one gone ends the program
+        SessionEnding,         // every close ends the program at once, the game kept
+        Ended,
+    };
+    Phase m_phase = Phase::Starting;
     GameKeeper *m_keeper = nullptr;
-    bool m_sessionRestored = false;
-    bool m_sessionEnding = false;
-    // The question about a kept game is open: no window is up, yet the program goes on.
-    bool m_asking = false;
-    // Unfinished games not yet asked about, the newest first.
-    QList<GameKeeper::Offer> m_offers;
-    QList<GameKeeper::Refused> m_refused;
+    std::unique_ptr<KeptGameOffers> m_offers;
     // Why the game cannot be kept, as the boards' notice says it; empty while it is.
     QString m_keepingProblem;
     // Where the player pressed "¡JUGAR!", while the new boards are made there.
