@@ -6,24 +6,123 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
 
 namespace {
 
 constexpr int ToolTimeoutMs = 10000;
 
-int field(const QString &text, const QString &label)
+template <typename T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+template <typename T>
+Reply<T> reply(T *r)
 {
-    const QRegularExpression pattern(QRegularExpression::escape(label) + QStringLiteral(":?\\s*(-?\\d+)"));
-    const auto match = pattern.match(text);
-    return match.hasMatch() ? match.captured(1).toInt() : 0;
+    return Reply<T>(r, &std::free);
 }
 
 } // namespace
+
+// The X server asked in process, on a connection of the desktop's own.
+class Desktop::Server
+{
+public:
+    Server() : m_connection(xcb_connect(nullptr, nullptr))
+    {
+        if (xcb_connection_has_error(m_connection))
+            qWarning("the X harness cannot connect to the display \"%s\"", qgetenv("DISPLAY").constData());
+        else
+            m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+    }
+    ~Server() { xcb_disconnect(m_connection); }
+    Server(const Server &) = delete;
+    Server &operator=(const Server &) = delete;
+
+    xcb_connection_t *connection() const { return m_connection; }
+    xcb_window_t root() const { return m_root; }
+
+    xcb_atom_t atom(const char *name)
+    {
+        const auto known = m_atoms.find(name);
+        if (known != m_atoms.end())
+            return known->second;
+        const auto r = reply(xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name), nullptr));
+        const xcb_atom_t value = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        m_atoms.emplace(name, value);
+        return value;
+    }
+
+    QByteArray atomName(xcb_atom_t atom) const
+    {
+        const auto r = reply(xcb_get_atom_name_reply(m_connection, xcb_get_atom_name(m_connection, atom), nullptr));
+        return r ? QByteArray(xcb_get_atom_name_name(r.get()), xcb_get_atom_name_name_length(r.get())) : QByteArray();
+    }
+
+    // A property's value as bytes (format 8) or 32-bit values; empty when there is none.
+    QByteArray bytes(xcb_window_t window, const char *property, xcb_atom_t *type = nullptr)
+    {
+        const auto r = reply(xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 0, window, atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 16),
+            nullptr));
+        if (!r || r->format == 0)
+            return {};
+        if (type)
+            *type = r->type;
+        return QByteArray(static_cast<const char *>(xcb_get_property_value(r.get())), xcb_get_property_value_length(r.get()));
+    }
+
+    QList<quint32> cardinals(xcb_window_t window, const char *property)
+    {
+        const QByteArray value = bytes(window, property);
+        QList<quint32> values;
+        for (qsizetype i = 0; i + 4 <= value.size(); i += 4) {
+            quint32 v;
+            std::memcpy(&v, value.constData() + i, 4);
+            values << v;
+        }
+        return values;
+    }
+
+    // A message to the window manager about `window`, as a pager sends it.
+    void tellWindowManager(xcb_window_t window, const char *type, std::initializer_list<quint32> data)
+    {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = atom(type);
+        std::copy(data.begin(), data.end(), event.data.data32);
+        xcb_send_event(m_connection, 0, m_root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char *>(&event));
+        xcb_flush(m_connection);
+    }
+
+private:
+    xcb_connection_t *m_connection;
+    xcb_window_t m_root = 0;
+    std::map<std::string, xcb_atom_t> m_atoms;
+};
+
+Desktop::Desktop() = default;
+Desktop::~Desktop() = default;
+
+Desktop::Server &Desktop::server() const
+{
+    if (!m_server)
+        m_server = std::make_shared<Server>();
+    return *m_server;
+}
 
 QString Desktop::run(const QString &tool, const QStringList &arguments) const
 {
@@ -41,36 +140,58 @@ QString Desktop::run(const QString &tool, const QStringList &arguments) const
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// Every viewable window of the watched process, wherever the window manager
+// has put it: the tree from the root down, each window's _NET_WM_PID.
 QList<XWindow> Desktop::windows() const
 {
+    Server &x = server();
     QList<XWindow> found;
-    const QString out = run(QStringLiteral("xdotool"),
-                            {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                             QString::number(m_pid)});
-    for (const QString &line : out.split(u'\n', Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const XWindow id = line.trimmed().toULongLong(&ok);
-        if (ok)
-            found << id;
+    QList<xcb_window_t> level{x.root()};
+    const xcb_atom_t pidAtom = x.atom("_NET_WM_PID");
+    while (!level.isEmpty()) {
+        QList<xcb_query_tree_cookie_t> trees;
+        for (xcb_window_t w : std::as_const(level))
+            trees << xcb_query_tree(x.connection(), w);
+        QList<xcb_window_t> next;
+        for (const auto &cookie : std::as_const(trees)) {
+            const auto tree = reply(xcb_query_tree_reply(x.connection(), cookie, nullptr));
+            if (!tree)
+                continue;
+            const xcb_window_t *children = xcb_query_tree_children(tree.get());
+            next.append(QList<xcb_window_t>(children, children + xcb_query_tree_children_length(tree.get())));
+        }
+        // The children's process and map state, asked all at once.
+        QList<xcb_get_property_cookie_t> pids;
+        QList<xcb_get_window_attributes_cookie_t> attributes;
+        for (xcb_window_t w : std::as_const(next)) {
+            pids << xcb_get_property(x.connection(), 0, w, pidAtom, XCB_ATOM_CARDINAL, 0, 1);
+            attributes << xcb_get_window_attributes(x.connection(), w);
+        }
+        for (qsizetype i = 0; i < next.size(); ++i) {
+            const auto pid = reply(xcb_get_property_reply(x.connection(), pids[i], nullptr));
+            const auto attr = reply(xcb_get_window_attributes_reply(x.connection(), attributes[i], nullptr));
+            if (pid && attr && xcb_get_property_value_length(pid.get()) == 4
+                && *static_cast<const quint32 *>(xcb_get_property_value(pid.get())) == quint32(m_pid)
+                && attr->map_state == XCB_MAP_STATE_VIEWABLE)
+                found << next[i];
+        }
+        level = next;
     }
     return found;
 }
 
 QString Desktop::title(XWindow window) const
 {
-    QString name = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), QString::number(window)});
-    if (name.endsWith(u'\n'))
-        name.chop(1);
-    return name;
+    const QByteArray name = server().bytes(xcb_window_t(window), "_NET_WM_NAME");
+    return name.isEmpty() ? legacyName(window) : QString::fromUtf8(name);
 }
 
 QString Desktop::legacyName(XWindow window) const
 {
-    // Read in a UTF-8 locale, whatever the test's: the property's text, not the locale's escapes.
-    const QString out = run(QStringLiteral("env"), {QStringLiteral("LC_ALL=C.UTF-8"), QStringLiteral("xprop"), QStringLiteral("-id"),
-                                                   QString::number(window), QStringLiteral("WM_NAME")});
-    const qsizetype open = out.indexOf(u'"'), close = out.lastIndexOf(u'"');
-    return open >= 0 && close > open ? out.mid(open + 1, close - open - 1) : QString();
+    xcb_atom_t type = XCB_ATOM_NONE;
+    const QByteArray name = server().bytes(xcb_window_t(window), "WM_NAME", &type);
+    // STRING is Latin-1 by its definition; anything else is not for a tool that knows no other.
+    return type == XCB_ATOM_STRING ? QString::fromLatin1(name) : QString::fromUtf8(name);
 }
 
 std::optional<XWindow> Desktop::find(const QString &wanted) const
@@ -96,25 +217,28 @@ bool Desktop::waitUntilGone(XWindow window, int timeoutMs) const
 
 QRect Desktop::clientRect(XWindow window) const
 {
-    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
-    return {field(info, QStringLiteral("Absolute upper-left X")), field(info, QStringLiteral("Absolute upper-left Y")),
-            field(info, QStringLiteral("Width")), field(info, QStringLiteral("Height"))};
+    Server &x = server();
+    const auto geometry = reply(xcb_get_geometry_reply(x.connection(), xcb_get_geometry(x.connection(), xcb_window_t(window)), nullptr));
+    const auto onRoot = reply(xcb_translate_coordinates_reply(
+        x.connection(), xcb_translate_coordinates(x.connection(), xcb_window_t(window), x.root(), 0, 0), nullptr));
+    if (!geometry || !onRoot)
+        return {};
+    return {onRoot->dst_x, onRoot->dst_y, geometry->width, geometry->height};
 }
 
 QMargins Desktop::frameExtents(XWindow window) const
 {
-    const QString out = run(QStringLiteral("xprop"),
-                            {QStringLiteral("-id"), QString::number(window), QStringLiteral("_NET_FRAME_EXTENTS")});
-    const QRegularExpression numbers(QStringLiteral("=\\s*(\\d+),\\s*(\\d+),\\s*(\\d+),\\s*(\\d+)"));
-    const auto match = numbers.match(out);
-    if (!match.hasMatch())
+    const QList<quint32> extents = server().cardinals(xcb_window_t(window), "_NET_FRAME_EXTENTS");
+    if (extents.size() != 4)
         return {};
-    return {match.captured(1).toInt(), match.captured(3).toInt(), match.captured(2).toInt(), match.captured(4).toInt()};
+    return {int(extents[0]), int(extents[2]), int(extents[1]), int(extents[3])}; // left, top, right, bottom
 }
 
 XWindow Desktop::activeWindow() const
 {
-    return run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed().toULongLong();
+    Server &x = server();
+    const QList<quint32> active = x.cardinals(x.root(), "_NET_ACTIVE_WINDOW");
+    return active.isEmpty() ? 0 : active.first();
 }
 
 bool Desktop::waitUntilActive(XWindow window, int timeoutMs) const
@@ -122,9 +246,11 @@ bool Desktop::waitUntilActive(XWindow window, int timeoutMs) const
     return waitUntil([&] { return activeWindow() == window; }, timeoutMs);
 }
 
+// As a pager or the task bar asks, and until the window manager has done it.
 void Desktop::activate(XWindow window) const
 {
-    run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window)});
+    server().tellWindowManager(xcb_window_t(window), "_NET_ACTIVE_WINDOW", {2, XCB_CURRENT_TIME, 0});
+    waitUntilActive(window, ToolTimeoutMs);
 }
 
 void Desktop::moveWindow(XWindow window, QPoint to) const
@@ -166,12 +292,10 @@ void Desktop::doubleClick(QPoint at) const
 
 QStringList Desktop::allowedActions(XWindow window) const
 {
-    const QString out = run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window),
-                                                      QStringLiteral("_NET_WM_ALLOWED_ACTIONS")});
+    Server &x = server();
     QStringList actions;
-    const QRegularExpression names(QStringLiteral("_NET_WM_ACTION_[A-Z_]+"));
-    for (auto it = names.globalMatch(out); it.hasNext();)
-        actions << it.next().captured(0);
+    for (quint32 action : x.cardinals(xcb_window_t(window), "_NET_WM_ALLOWED_ACTIONS"))
+        actions << QString::fromLatin1(x.atomName(action));
     return actions;
 }
 
@@ -193,9 +317,8 @@ QImage Desktop::screenshot() const
 
 bool Desktop::waitUntil(const std::function<bool()> &done, int timeoutMs)
 {
-    // Most checks start a tool or grab the screen: checked back to back (Qt
-    // Test's every 10 ms), they would take the processors from the program
-    // under test and from the tests beside it.
+    // A check grabs the screen at worst: checked back to back, it would take
+    // the processors from the program under test and the tests beside it.
     const QDeadlineTimer deadline(timeoutMs);
     while (!done()) {
         if (deadline.hasExpired())
@@ -205,23 +328,26 @@ bool Desktop::waitUntil(const std::function<bool()> &done, int timeoutMs)
     return true;
 }
 
+// The task bar's minimise, until the window manager has done it.
 void Desktop::minimise(XWindow window) const
 {
-    run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QStringLiteral("--sync"), QString::number(window)});
+    constexpr quint32 IconicState = 3;
+    server().tellWindowManager(xcb_window_t(window), "WM_CHANGE_STATE", {IconicState});
+    waitUntil([&] { return isMinimised(window); }, ToolTimeoutMs);
 }
 
 bool Desktop::isMinimised(XWindow window) const
 {
-    const QString out = run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), QStringLiteral("WM_STATE")});
-    return out.contains(QStringLiteral("Iconic"));
+    constexpr quint32 IconicState = 3;
+    const QList<quint32> state = server().cardinals(xcb_window_t(window), "WM_STATE");
+    return !state.isEmpty() && state.first() == IconicState;
 }
 
 QList<XWindow> Desktop::stackingOrder() const
 {
-    const QString out = run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    Server &x = server();
     QList<XWindow> order;
-    const QRegularExpression ids(QStringLiteral("0x[0-9a-fA-F]+"));
-    for (auto it = ids.globalMatch(out); it.hasNext();)
-        order << it.next().captured(0).toULongLong(nullptr, 16);
+    for (quint32 window : x.cardinals(x.root(), "_NET_CLIENT_LIST_STACKING"))
+        order << window;
     return order;
 }

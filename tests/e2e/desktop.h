@@ -8,16 +8,19 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 using XWindow = quint64;
 
 // The player's hands and eyes on the X display: real pointer and key events
-// through xdotool, window facts from xdotool, xwininfo and xprop, and
-// screenshots of the whole screen.
+// through xdotool, window facts asked of the X server in process (its own
+// connection), and screenshots of the whole screen.
 class Desktop
 {
 public:
+    Desktop();
+    ~Desktop();
     // Whose windows to look at: the program's process id.
     void watch(qint64 pid) { m_pid = pid; }
 
@@ -71,7 +74,10 @@ public:
     QList<XWindow> stackingOrder() const;
 
 private:
+    class Server;
+    Server &server() const;
     QString run(const QString &tool, const QStringList &arguments) const;
 
     qint64 m_pid = 0;
+    mutable std::shared_ptr<Server> m_server; // made at the first question, on the session's display
 };

@@ -11,6 +11,9 @@
 #include <xcb/xcb.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
@@ -348,7 +351,10 @@ QString XSession::openboxConfig() const
 
 // Announced, a window manager may still be starting: a probe window mapped
 // until the window manager has taken it in (set its WM_STATE), then gone.
-// Waits on the X server's events, on a connection of its own.
+// Waits on the X server's events, on a connection of its own. Under load
+// openbox has been seen idle with the probe's map request unanswered, until
+// another event reached it: every two seconds without an answer, a property
+// of no one's on the root window gives it one.
 bool XSession::waitUntilManaging(int timeoutMs, QString *error) const
 {
     xcb_connection_t *connection = xcb_connect(m_display.toLatin1().constData(), nullptr);
@@ -358,36 +364,61 @@ bool XSession::waitUntilManaging(int timeoutMs, QString *error) const
         return false;
     }
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    const char stateName[] = "WM_STATE";
-    xcb_intern_atom_reply_t *stateReply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, uint16_t(sizeof stateName - 1), stateName), nullptr);
-    const xcb_atom_t wmState = stateReply ? stateReply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(stateReply);
+    const auto atom = [connection](const char *name) {
+        xcb_intern_atom_reply_t *reply =
+            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return value;
+    };
+    const xcb_atom_t wmState = atom("WM_STATE");
+    const xcb_atom_t nudge = atom("ONDAMAR_TEST_NUDGE");
     const xcb_window_t probe = xcb_generate_id(connection);
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_EVENT_MASK, &mask);
     xcb_map_window(connection, probe);
     xcb_flush(connection);
-    QElapsedTimer clock;
+    constexpr int NudgeEveryMs = 2000;
+    QElapsedTimer clock, sinceNudge;
     clock.start();
+    sinceNudge.start();
     bool managed = false;
+    int nudges = 0;
     while (!managed && clock.elapsed() < timeoutMs) {
+        if (sinceNudge.elapsed() >= NudgeEveryMs) {
+            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, screen->root, nudge, XCB_ATOM_CARDINAL, 32, 1, &nudges);
+            xcb_flush(connection);
+            ++nudges;
+            sinceNudge.restart();
+        }
         pollfd readable{xcb_get_file_descriptor(connection), POLLIN, 0};
-        ::poll(&readable, 1, int(std::max<qint64>(1, timeoutMs - clock.elapsed())));
+        ::poll(&readable, 1, int(std::min<qint64>(NudgeEveryMs - sinceNudge.elapsed(), timeoutMs - clock.elapsed())) + 1);
         while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
-            if ((event->response_type & ~0x80) == XCB_PROPERTY_NOTIFY)
-                managed |= reinterpret_cast<xcb_property_notify_event_t *>(event)->atom == wmState;
+            if ((event->response_type & ~0x80) == XCB_PROPERTY_NOTIFY) {
+                const auto *property = reinterpret_cast<xcb_property_notify_event_t *>(event);
+                managed |= property->window == probe && property->atom == wmState;
+            }
             std::free(event);
         }
         if (xcb_connection_has_error(connection))
             break;
     }
+    if (nudges > 0)
+        std::fprintf(stderr, "the window manager took a window in only after %d nudges (%lld ms)\n", nudges, clock.elapsed());
+    std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, probe), nullptr), &std::free);
     xcb_destroy_window(connection, probe);
+    xcb_delete_property(connection, screen->root, nudge);
     xcb_flush(connection);
     if (!managed)
-        *error = QStringLiteral("the window manager did not take a window in within %1 s: %2")
-                     .arg(timeoutMs / 1000).arg(logTail(QStringLiteral("windowmanager.log")));
+        *error = QStringLiteral("the window manager did not take a window in within %1 s (its map request %2, %3 "
+                                "nudges): %4")
+                     .arg(timeoutMs / 1000)
+                     .arg(attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED ? QStringLiteral("went through")
+                                                                                     : QStringLiteral("unanswered"))
+                     .arg(nudges)
+                     .arg(logTail(QStringLiteral("windowmanager.log")));
     return managed;
 }
 
