@@ -315,10 +315,11 @@ void SingleInstance::pauseAccepting()
 void SingleInstance::serve(QLocalSocket *socket)
 {
     socket->setReadBufferSize(MaxRequestBytes + 1);
-    const auto drop = [socket] {
+    const auto drop = [this, socket] {
         socket->disconnect();
         socket->abort();
         socket->deleteLater();
+        Q_EMIT requestIgnored();
     };
     QTimer::singleShot(RequestTimeoutMs, socket, drop);
     connect(socket, &QLocalSocket::readyRead, socket, [socket, drop] {
@@ -329,9 +330,11 @@ void SingleInstance::serve(QLocalSocket *socket)
         socket->disconnect();
         socket->deleteLater();
         const QByteArray text = socket->readAll();
-        if (text.size() > MaxRequestBytes)
-            return;
-        if (const std::optional<LaunchTokens> tokens = parseRequest(text))
+        const std::optional<LaunchTokens> tokens =
+            text.size() > MaxRequestBytes ? std::nullopt : parseRequest(text);
+        if (tokens)
             Q_EMIT activationRequested(*tokens);
+        else
+            Q_EMIT requestIgnored();
     });
 }

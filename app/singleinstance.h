@@ -76,6 +76,8 @@ public:
 
 Q_SIGNALS:
     void activationRequested(const LaunchTokens &tokens);
+    // A connection that brought no request of ours, dropped unheard.
+    void requestIgnored();
 
 private:
     bool takeLock();

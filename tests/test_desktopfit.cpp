@@ -141,13 +141,14 @@ void TestDesktopFit::strangersRequestIsIgnored()
     SingleInstance game(name);
     QVERIFY(game.listen());
     QSignalSpy asked(&game, &SingleInstance::activationRequested);
+    QSignalSpy ignored(&game, &SingleInstance::requestIgnored);
     QLocalSocket stranger;
     stranger.connectToServer(name);
     QVERIFY(stranger.waitForConnected(1000));
     stranger.write("GET / HTTP/1.0\n\n");
     stranger.waitForBytesWritten(1000);
     stranger.disconnectFromServer();
-    QTest::qWait(200);
+    QVERIFY(ignored.wait(5000));
     QCOMPARE(asked.count(), 0);
 }
 

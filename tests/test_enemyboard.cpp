@@ -129,12 +129,8 @@ private Q_SLOTS:
                           f.enemy->menuBar()->actionGeometry(f.enemy->fleetAction()).center());
         QVERIFY(!f.flow.existing(WindowId::Tracker));
 
-        {
-            auto seen = answerNextMessage(QMessageBox::Ok);
-            QVERIFY(!f.enemy->close());
-            QTest::qWait(100);
-            QVERIFY(!seen->shown);
-        }
+        QVERIFY(!f.enemy->close());
+        QVERIFY(nothingOpens());
         QVERIFY(f.enemy->isVisible());
     }
 

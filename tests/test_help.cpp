@@ -127,9 +127,15 @@ private Q_SLOTS:
             f.help.programDir = QStringLiteral("/opt/ondamar/games");
         }
         for (int press = 1; press <= 2; ++press) {
+            if (message.isEmpty()) {
+                QVERIFY(f.pressF1());
+                QVERIFY(nothingOpens());
+                QCOMPARE(f.help.opened.size(), press * requestsPerPress);
+                continue;
+            }
             auto seen = answerNextMessage(QMessageBox::Ok);
             QVERIFY(f.pressF1());
-            QCOMPARE(answered(seen, message.isEmpty() ? 100 : 3000), !message.isEmpty());
+            QVERIFY(answered(seen));
             if (!message.isEmpty()) {
                 QCOMPARE(seen->title, QStringLiteral("Ondamar"));
                 QCOMPARE(seen->text, message);
@@ -319,7 +325,7 @@ private Q_SLOTS:
                 seen.expectedIcon = f.board->windowIcon().pixmap(label->pixmap().size()).toImage();
             }
             // Nothing but the player closes the box.
-            QTest::qWait(50);
+            settle();
             seen.stillOpenLater = box->isVisible();
             seen.ownBlocked = ownBoard.blocked;
             seen.ownUnblockedWhileOpen = ownBoard.unblocked;

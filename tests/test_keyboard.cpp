@@ -288,7 +288,7 @@ private Q_SLOTS:
         key(Qt::Key_Return);
         QCOMPARE(enemy->mark({2, 3}), Mark::Miss);
         QCOMPARE(p.enemy->attackMode(), AttackMode::Negative);
-        QTest::qWait(50);
+        settle();
         QCOMPARE(clicks.count(), 1);
         QVERIFY(!QApplication::activePopupWidget());
 

@@ -180,10 +180,8 @@ private Q_SLOTS:
         KeptRun run(true);
         const GameState game = aGameInPlay();
         run.keepBeforehand(KeptGame::write(game));
-        auto seen = answerNextMessage(QMessageBox::No);
         run.flow.splashFinished();
-        flushDeletes();
-        QVERIFY(!answered(seen, 500));
+        QVERIFY(nothingOpens());
         QVERIFY(run.own() && run.own()->isVisible());
         QVERIFY(run.game.state() == game);
     }
@@ -201,9 +199,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, folder);
         KeptRun run(false, folder);
-        auto seen = answerNextMessage(QMessageBox::Yes);
         run.flow.splashFinished();
-        QVERIFY(!answered(seen, 300));
+        QVERIFY(nothingOpens());
         QVERIFY(run.country() && run.country()->isVisible());
         QVERIFY(folder.startsWith(QStringLiteral("/dev")) || !QFileInfo::exists(run.file()));
     }
@@ -246,9 +243,8 @@ private Q_SLOTS:
         theirs.setState(aGameInPlay());
         other.keep(theirs);
         other.writeNow();
-        auto seen = answerNextMessage(QMessageBox::Yes);
         run.flow.splashFinished();
-        QVERIFY(!answered(seen, 300));
+        QVERIFY(nothingOpens());
         QVERIFY(run.country() && run.country()->isVisible());
         // This run's own game goes beside it, and leaves it whole.
         run.flow.newGame(1, 2);
@@ -371,14 +367,13 @@ private Q_SLOTS:
         run.game.enemyBoard().markAttack({7, 7}, PopupChoice::Positive);
         run.flow.endSession();
         QVERIFY(run.kept() == run.game.state());
-        auto seen = answerNextMessage(QMessageBox::No);
         // As the session manager has Qt close every window: the first close
         // ends the program, the enemy board's warning and the question unasked.
         QPointer<QWidget> own = run.own();
         run.enemy()->close();
         if (own)
             own->close();
-        QVERIFY(!answered(seen, 300));
+        QVERIFY(nothingOpens());
         QVERIFY(waitFor([&] { return !run.ended.isEmpty(); }));
         QVERIFY(run.kept() == run.game.state());
     }

@@ -169,8 +169,11 @@ private Q_SLOTS:
         // A second hand-over, had a timer still been due, would be ignored.
         if (watched)
             watched->handOver();
-        flushDeletes();
-        QVERIFY(!g.flow.existing(WindowId::Splash));
+        // It goes once the country window's first frame is on the screen.
+        QVERIFY(waitFor([&] {
+            flushDeletes();
+            return !g.flow.existing(WindowId::Splash);
+        }));
         // Gone with its timers: nothing is left to hand over again.
         QVERIFY(!watched);
         QCOMPARE(g.created.count(WindowId::Country), 1);
@@ -183,7 +186,7 @@ private Q_SLOTS:
     {
         GameRun g;
         SplashWindow splash(g.flow);
-        QTest::qWait(200); // made, not yet shown
+        settle(); // made, not yet shown: no frame, no timeline
         QVERIFY(!splash.timelineStarted());
         QVERIFY(!splash.fadeTimer()->isActive() && !splash.barsTimer()->isActive());
         QCOMPARE(splash.animation().fadeLevel, 250);

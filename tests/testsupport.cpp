@@ -165,15 +165,23 @@ void chooseNextPopup(const QString &item, QStringList *seenItems, QPoint *shownA
 
 bool waitFor(const std::function<bool()> &done, int ms)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QTest::qWait(5);
+    return QTest::qWaitFor(done, ms);
+}
+
+void settle()
+{
+    // Events that events post, a few rounds deep.
+    for (int round = 0; round < 5; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
-    return true;
+}
+
+bool nothingOpens()
+{
+    settle();
+    return !QApplication::activeModalWidget() && !QApplication::activePopupWidget();
 }
 
 void flushDeletes()

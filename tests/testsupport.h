@@ -127,5 +127,12 @@ void whenShown(const std::function<QWidget *()> &find, const std::function<void(
 // Processes events until `done` holds or the time runs out.
 bool waitFor(const std::function<bool()> &done, int ms = 3000);
 
+// Runs what the event loop has to run now (posted events and deletions,
+// timers aside), so that a step has brought about all it brings at once:
+// then "nothing happened" is a fact, not a guess about time.
+void settle();
+// No box or pop-up is open once the events of the moment have run.
+bool nothingOpens();
+
 // Deletes what deleteLater left behind.
 void flushDeletes();
