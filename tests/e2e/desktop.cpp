@@ -241,6 +241,13 @@ XWindow Desktop::activeWindow() const
     return active.isEmpty() ? 0 : active.first();
 }
 
+XWindow Desktop::focusWindow() const
+{
+    Server &x = server();
+    const auto focus = reply(xcb_get_input_focus_reply(x.connection(), xcb_get_input_focus(x.connection()), nullptr));
+    return focus ? focus->focus : 0;
+}
+
 bool Desktop::waitUntilActive(XWindow window, int timeoutMs) const
 {
     return waitUntil([&] { return activeWindow() == window; }, timeoutMs);
@@ -259,8 +266,25 @@ void Desktop::moveWindow(XWindow window, QPoint to) const
                                     QString::number(to.x()), QString::number(to.y())});
 }
 
+void Desktop::clickOnFrame(QPoint at) const
+{
+    waitOutDoubleClick();
+    click(at);
+    m_lastClickWasOnFrame = true;
+}
+
+void Desktop::waitOutDoubleClick() const
+{
+    if (m_lastClick.isValid() && m_lastClick.elapsed() < WindowManagerDoubleClickMs)
+        QTest::qWait(int(WindowManagerDoubleClickMs - m_lastClick.elapsed()));
+}
+
 void Desktop::click(QPoint at, int button) const
 {
+    if (m_lastClickWasOnFrame)
+        waitOutDoubleClick();
+    m_lastClickWasOnFrame = false;
+    m_lastClick.start();
     run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
                                     QString::number(at.y()), QStringLiteral("click"), QString::number(button)});
 }
@@ -284,6 +308,10 @@ void Desktop::holdKey(const QString &name, int ms) const
 
 void Desktop::doubleClick(QPoint at) const
 {
+    if (m_lastClickWasOnFrame)
+        waitOutDoubleClick();
+    m_lastClickWasOnFrame = false;
+    m_lastClick.start();
     run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
                                     QString::number(at.y()), QStringLiteral("click"), QStringLiteral("--repeat"),
                                     QStringLiteral("2"), QStringLiteral("--delay"), QStringLiteral("80"),

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include <QElapsedTimer>
 #include <QImage>
 #include <QList>
 #include <QMargins>
@@ -40,6 +41,8 @@ public:
     // The frame round it: left, top, right, bottom.
     QMargins frameExtents(XWindow window) const;
     XWindow activeWindow() const;
+    // The window that has the X server's input focus: where keys go now.
+    XWindow focusWindow() const;
     bool waitUntilActive(XWindow window, int timeoutMs = 5000) const;
     // Asks the window manager to activate the window, and waits until it has.
     void activate(XWindow window) const;
@@ -48,6 +51,13 @@ public:
     void moveWindow(XWindow window, QPoint to) const;
 
     void click(QPoint at, int button = 1) const;
+    // A click the window manager itself takes (a title bar). The window
+    // manager holds on to the pointer for its double-click time after such a
+    // click (xfwm4 takes any click within it as the second of a double click
+    // and passes it on to no one): this click, and the next one after it,
+    // wait that time out.
+    void clickOnFrame(QPoint at) const;
+    static constexpr int WindowManagerDoubleClickMs = 300;
     void moveTo(QPoint at) const;
     // Key names as xdotool knows them ("Tab", "Return", "alt+F4").
     void keys(const QStringList &names) const;
@@ -79,5 +89,9 @@ private:
     QString run(const QString &tool, const QStringList &arguments) const;
 
     qint64 m_pid = 0;
+    void waitOutDoubleClick() const;
+
+    mutable QElapsedTimer m_lastClick;
+    mutable bool m_lastClickWasOnFrame = false;
     mutable std::shared_ptr<Server> m_server; // made at the first question, on the session's display
 };

@@ -539,7 +539,7 @@ QString EndToEnd::activateByTitleBar(XWindow window) const
     const QMargins frame = m_desktop.frameExtents(window);
     if (frame.top() <= 0)
         return QStringLiteral("window %1 has no title bar").arg(m_desktop.title(window));
-    m_desktop.click(QPoint(client.left() + client.width() / 3, client.top() - frame.top() / 2));
+    m_desktop.clickOnFrame(QPoint(client.left() + client.width() / 3, client.top() - frame.top() / 2));
     // The active windows seen meanwhile tell a click that went nowhere from
     // a focus taken back.
     QStringList seen;
@@ -557,8 +557,9 @@ QString EndToEnd::activateByTitleBar(XWindow window) const
     if (!active)
         return QStringLiteral("a click on the title bar of \"%1\" did not activate it (active: %2)")
             .arg(m_desktop.title(window), seen.join(QStringLiteral(", ")));
-    // xfwm4 passes the next click on only once its focus change has settled.
-    QTest::qWait(300);
+    // The X server's input focus on the window: the keys go there now.
+    if (!m_desktop.waitUntil([&] { return m_desktop.focusWindow() == window; }, 5000))
+        return QStringLiteral("\"%1\" is active, but the X server's input focus stays elsewhere").arg(m_desktop.title(window));
     return {};
 }
 
@@ -1158,7 +1159,7 @@ QString EndToEnd::closeByTitleBar(XWindow window) const
     const QMargins frame = m_desktop.frameExtents(window);
     if (frame.top() <= 0)
         return QStringLiteral("window %1 has no title bar").arg(m_desktop.title(window));
-    m_desktop.click(QPoint(client.right() + frame.right() - frame.top() / 2, client.top() - frame.top() / 2));
+    m_desktop.clickOnFrame(QPoint(client.right() + frame.right() - frame.top() / 2, client.top() - frame.top() / 2));
     return {};
 }
 

@@ -216,7 +216,10 @@ QString Resume::markEnemyCell(const Cell &cell, int downs, Look expected)
             },
             5000))
         return QStringLiteral("no pop-up menu after a click on enemy cell %1").arg(cellName(cell));
-    QTest::qWait(200); // the menu takes the keyboard once it is mapped
+    // The keys wait until the menu shows its items: it is there to take them.
+    const QRect items = m_desktop.clientRect(menu);
+    if (!Desktop::waitUntil([&] { return darkPixels(m_desktop.screenshot(), items) > 20; }, 5000))
+        return QStringLiteral("the pop-up menu shows no items");
     QStringList keys;
     for (int i = 0; i < downs; ++i)
         keys << QStringLiteral("Down");
