@@ -162,6 +162,8 @@ before=$(wc -c <"$dir/first.log")
 # shared memory over as one): a game whose clients took them all waits for
 # it for ever.
 limit=$(prlimit --pid "$first" --nofile --output SOFT,HARD --noheadings | awk '{print $1 ":" $2}')
+sockets() { ls -l /proc/"$first"/fd 2>/dev/null | grep -c 'socket:'; }
+sockets_before=$(sockets)
 prlimit --pid "$first" --nofile="$(($(ls /proc/"$first"/fd | wc -l) + 8)):${limit#*:}"
 client flood "$socket" 12 >"$dir/flood.out" &
 flood=$!
@@ -169,7 +171,9 @@ for _ in $(seq 100); do grep -q held "$dir/flood.out" && break; sleep 0.1; done
 window=$(xdotool search --onlyvisible --pid "$first" | head -n 1)
 [ -n "$window" ] && xdotool windowsize "$window" 1280 1024 2>/dev/null
 wait "$flood" || fail "the flood of clients could not connect"
-sleep 0.5
+# The game has let the clients go once it holds no more sockets than before.
+for _ in $(seq 100); do [ "$(sockets)" -le "$sockets_before" ] && break; sleep 0.1; done
+[ "$(sockets)" -le "$sockets_before" ] || fail "the game still holds the connections of clients that have gone"
 prlimit --pid "$first" --nofile="$limit"
 [ -S "$socket" ] || fail "the game removed its socket when it ran out of file descriptors"
 start afterflood "$runtime"

@@ -81,7 +81,9 @@ for _ in $(seq 150); do
   sleep 0.1
 done
 [ -n "$said" ] || fail "on Wayland without X the program did not say that the compositor places the windows"
-sleep 2
+# A second start hands over to it: the game is up and serving its events.
+env -u QT_QPA_PLATFORM -u DISPLAY WAYLAND_DISPLAY="$socket" HOME="$dir" LANG=C.UTF-8 \
+  timeout 30 "$ondamar" >"$dir/second.log" 2>&1 || fail "a second start on Wayland without X did not hand over to the game"
 kill -0 "$ondamar_pid" 2>/dev/null || fail "Ondamar ended on Wayland without X"
 [ "$(wc -l <"$dir/ondamar.log")" -eq 1 ] || fail "more than the one line on Wayland without X"
 echo "without X it runs on Wayland and says where the windows go"

@@ -32,23 +32,15 @@ class TestEnemyBoard : public QObject
     };
 
 private Q_SLOTS:
-    void opensAsLaidOut()
+    // Its own parts; what both boards share is in test_boards.
+    void opensDisabledBesideTheOwnBoard()
     {
         Fixture f(false);
-        QCOMPARE(f.enemy->windowTitle(), QStringLiteral("SU FLOTACIÓN"));
-        QCOMPARE(f.enemy->clientArea()->mapToGlobal(QPoint(0, 0)), Twips::point(10005, 2940));
         QCOMPARE(f.enemy->clientArea()->mapToGlobal(QPoint(0, 0)).y(),
                  f.own->clientArea()->mapToGlobal(QPoint(0, 0)).y());
-        QCOMPARE(f.enemy->countryCaption()->text(), QStringLiteral("ESTADOS UNIDOS"));
         QCOMPARE(f.enemy->countryCaption()->palette().color(QPalette::Window), QColor(0, 128, 128));
-        QVERIFY(!f.enemy->flagBox()->pixmap().isNull());
-        QCOMPARE(f.enemy->gameButton()->text(), QStringLiteral("VOLVER A JUGAR"));
         QVERIFY(!f.enemy->isEnabled());
         QCOMPARE(f.enemy->attackMode(), AttackMode::Negative);
-        QStringList menus;
-        for (QAction *a : f.enemy->menuBar()->actions())
-            menus << a->text();
-        QCOMPARE(menus, QStringList({"Flota", "Salir"}));
     }
 
     void popupOffersTheThreeChoicesAtThePointer()
@@ -160,21 +152,6 @@ private Q_SLOTS:
         QCOMPARE(f.enemy->grid()->mark({4, 3}), Mark::Hit);
         QCOMPARE(f.enemy->attackMode(), AttackMode::Positive);
         QCOMPARE(f.flow.existing(WindowId::EnemyBoard), f.enemy);
-    }
-
-    void salirEndsTheProgramAfterYes()
-    {
-        Fixture f;
-        auto no = answerNextMessage(QMessageBox::No);
-        f.enemy->quitAction()->trigger();
-        QVERIFY(answered(no));
-        QCOMPARE(no->icon, QMessageBox::Question);
-        QCOMPARE(f.ended.count(), 0);
-
-        auto yes = answerNextMessage(QMessageBox::Yes);
-        f.enemy->quitAction()->trigger();
-        QVERIFY(answered(yes));
-        QCOMPARE(f.ended.count(), 1);
     }
 
     // The header shows the game's country, never one of its own.

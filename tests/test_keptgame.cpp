@@ -365,7 +365,8 @@ private Q_SLOTS:
         QByteArray padded = whole;
         padded.insert(1, QByteArray(KeptGame::SizeLimit, ' '));
         QTest::newRow("larger than any real one") << padded << Refusal::TooLarge;
-        QTest::newRow("huge") << QByteArray(50 * 1024 * 1024, '[') << Refusal::TooLarge;
+        // Nested past any parser's depth, one byte over: refused unparsed.
+        QTest::newRow("brackets, one over") << QByteArray(KeptGame::SizeLimit + 1, '[') << Refusal::TooLarge;
     }
     void spoiledFilesAreRefusedWithTheirReason()
     {

@@ -50,24 +50,11 @@ class TestOwnBoard : public QObject
     };
 
 private Q_SLOTS:
-    void opensAsLaidOut()
+    // Its own parts; what both boards share is in test_boards.
+    void opensWithTheInstructionsAndHelp()
     {
         Fixture f(false);
-        QCOMPARE(f.board->windowTitle(), QStringLiteral("MI FLOTACIÓN"));
-        QCOMPARE(f.board->clientArea()->size(), Twips::size(5295, 6495));
-        QCOMPARE(f.board->clientArea()->mapToGlobal(QPoint(0, 0)), Twips::point(4365, 2940));
-        QCOMPARE(f.board->countryCaption()->text(), QStringLiteral("CHINA"));
-        QVERIFY(!f.board->flagBox()->pixmap().isNull());
-        QCOMPARE(f.jugar()->text(), QStringLiteral("JUGAR"));
-        QVERIFY(!f.jugar()->isEnabled());
         QVERIFY(f.board->instructionsPanel()->isVisible());
-        QVERIFY(!(f.board->windowFlags() & Qt::WindowMaximizeButtonHint));
-        QCOMPARE(f.board->minimumSize(), f.board->maximumSize());
-
-        QStringList menus;
-        for (QAction *a : f.board->menuBar()->actions())
-            menus << a->text();
-        QCOMPARE(menus, QStringList({"Flota", "Ayuda", "Salir"}));
         QCOMPARE(f.board->helpAction()->text(), QStringLiteral("Ver la Ayuda"));
         QCOMPARE(f.board->helpAction()->shortcut(), QKeySequence(Qt::Key_F1));
         QCOMPARE(f.board->aboutAction()->text(), QStringLiteral("Acerca de Ondamar"));
@@ -201,16 +188,6 @@ private Q_SLOTS:
         QVERIFY(f.flow.hasEnded());
         flushDeletes();
         QVERIFY(!f.flow.existing(WindowId::OwnBoard));
-    }
-
-    void salirAsksTheSameQuestion()
-    {
-        Fixture f;
-        auto seen = answerNextMessage(QMessageBox::No);
-        f.board->quitAction()->trigger();
-        QVERIFY(answered(seen));
-        QCOMPARE(seen->icon, QMessageBox::Question);
-        QCOMPARE(f.ended.count(), 0);
     }
 
     void menusWorkWhileTheInstructionsShow()
