@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QThread>
 
@@ -57,6 +57,7 @@ XSession::XSession(QList<Monitor> monitors, WindowManager windowManager)
 XSession::~XSession()
 {
     stop(m_windowManager);
+    stop(m_bus);
     stop(m_server);
 }
 
@@ -422,12 +423,66 @@ bool XSession::waitUntilManaging(int timeoutMs, QString *error) const
     return managed;
 }
 
+// A session bus of the session's own, for xfwm4, which reads its settings
+// over D-Bus; stopped with the session (dbus-run-session would leave its bus
+// running when stopped by a signal).
+bool XSession::startBus(QString *error)
+{
+    const QString socket = m_dir.filePath(QStringLiteral("bus"));
+    m_bus = spawn({"dbus-daemon", "--session", "--nofork", "--nopidfile",
+                   "--address=unix:path=" + QFile::encodeName(socket)},
+                  QStringLiteral("bus.log"));
+    QElapsedTimer clock;
+    clock.start();
+    int status = 0;
+    while (!QFileInfo(socket).exists()) {
+        if (m_bus <= 0 || exitedWith(m_bus, &status)) {
+            m_bus = 0;
+            *error = QStringLiteral("dbus-daemon did not start: %1").arg(logTail(QStringLiteral("bus.log")));
+            return false;
+        }
+        if (clock.elapsed() > WindowManagerStartMs) {
+            *error = QStringLiteral("dbus-daemon made no socket within %1 s").arg(WindowManagerStartMs / 1000);
+            return false;
+        }
+        QThread::msleep(10);
+    }
+    m_busAddress = "unix:path=" + QFile::encodeName(socket);
+    return true;
+}
+
 bool XSession::startWindowManager(QString *error)
 {
-    // xfwm4 reads its settings over D-Bus, so it gets a session bus of its own.
     const bool xfwm4 = m_windowManagerKind == WindowManager::Xfwm4;
     const QByteArray name = xfwm4 ? "xfwm4" : "openbox";
-    m_windowManager = xfwm4 ? spawn({"dbus-run-session", "--", "xfwm4", "--compositor=off", "--sm-client-disable"},
+    if (xfwm4 && !startBus(error))
+        return false;
+    // A window manager announces itself on the root window: watched from
+    // before it starts.
+    xcb_connection_t *connection = xcb_connect(m_display.toLatin1().constData(), nullptr);
+    const auto done = qScopeGuard([connection] { xcb_disconnect(connection); });
+    if (xcb_connection_has_error(connection)) {
+        *error = QStringLiteral("cannot connect to the X display %1").arg(m_display);
+        return false;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
+    static const char checkName[] = "_NET_SUPPORTING_WM_CHECK";
+    xcb_intern_atom_reply_t *interned = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, uint16_t(sizeof checkName - 1), checkName), nullptr);
+    const xcb_atom_t check = interned ? interned->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(interned);
+    const auto announced = [&] {
+        xcb_get_property_reply_t *reply = xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+        const bool set = reply && xcb_get_property_value_length(reply) == 4;
+        std::free(reply);
+        return set;
+    };
+
+    m_windowManager = xfwm4 ? spawn({"env", "DBUS_SESSION_BUS_ADDRESS=" + m_busAddress, "xfwm4", "--compositor=off",
+                                     "--sm-client-disable"},
                                     QStringLiteral("windowmanager.log"))
                             : spawn({"openbox", "--sm-disable", "--config-file", QFile::encodeName(openboxConfig())},
                                     QStringLiteral("windowmanager.log"));
@@ -436,10 +491,9 @@ bool XSession::startWindowManager(QString *error)
         *error = QStringLiteral("cannot fork: %1").arg(qt_error_string(errno));
         return false;
     }
-    // A window manager announces itself on the root window.
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < WindowManagerStartMs) {
+    while (!announced()) {
         int status = 0;
         if (exitedWith(m_windowManager, &status)) {
             m_windowManager = 0;
@@ -449,18 +503,18 @@ bool XSession::startWindowManager(QString *error)
                 *error = QStringLiteral("%1 stopped (%2): %3").arg(name, describe(status), logTail(QStringLiteral("windowmanager.log")));
             return false;
         }
-        QProcess xprop;
-        xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-        if (!xprop.waitForFinished(5000)) {
-            *error = QStringLiteral("xprop (x11-utils) does not run: %1").arg(xprop.errorString());
+        if (clock.elapsed() >= WindowManagerStartMs) {
+            *error = QStringLiteral("%1 did not take the screen within %2 s: %3")
+                         .arg(name).arg(WindowManagerStartMs / 1000)
+                         .arg(logTail(QStringLiteral("windowmanager.log")));
             return false;
         }
-        if (xprop.readAllStandardOutput().contains("window id"))
-            return waitUntilManaging(WindowManagerStartMs - int(clock.elapsed()), error);
-        QThread::msleep(50);
+        // Until a property of the root window changes; a quick look now and
+        // then for a window manager that ended.
+        pollfd readable{xcb_get_file_descriptor(connection), POLLIN, 0};
+        ::poll(&readable, 1, 100);
+        while (xcb_generic_event_t *event = xcb_poll_for_event(connection))
+            std::free(event);
     }
-    *error = QStringLiteral("%1 did not take the screen within %2 s: %3")
-                 .arg(name).arg(WindowManagerStartMs / 1000)
-                 .arg(logTail(QStringLiteral("windowmanager.log")));
-    return false;
+    return waitUntilManaging(WindowManagerStartMs - int(clock.elapsed()), error);
 }

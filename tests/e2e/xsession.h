@@ -57,6 +57,7 @@ private:
     bool arrangeMonitors(QString *error);
     QByteArray writeXorgConfig(QString *error) const;
     bool runTool(const QByteArrayList &command, QString *error);
+    bool startBus(QString *error);
     pid_t spawn(const QByteArrayList &command, const QString &logName, int keepOpenFd = -1);
     static void stop(pid_t &pid);
     QString logTail(const QString &logName) const;
@@ -68,4 +69,6 @@ private:
     QString m_display;
     pid_t m_server = 0;
     pid_t m_windowManager = 0;
+    pid_t m_bus = 0;
+    QByteArray m_busAddress;
 };
