@@ -3,7 +3,10 @@
 
 #include "ui/messages.h"
 #include "app/helppage.h"
+#include "app/helpaddress.h"
+#if ONDAMAR_NETWORK_CHECK
 #include "app/networkstatus.h"
+#endif
 
 #include <QDesktopServices>
 #include <QProcess>
@@ -34,7 +37,11 @@ bool openWithQt(const QUrl &url)
 
 std::optional<bool> HelpServices::networkAlive()
 {
+#if ONDAMAR_NETWORK_CHECK
     return NetworkStatus::alive();
+#else
+    return true; // no page on the web to ask about: the browser tells
+#endif
 }
 
 bool HelpServices::openUrl(const QUrl &url)

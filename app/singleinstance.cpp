@@ -5,18 +5,21 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
-#include <QLocalSocket>
-#include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QDeadlineTimer>
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
+#include <memory>
+#include <optional>
 #include <cstring>
 #include <vector>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -66,12 +69,38 @@ QString safe(QString text)
 }
 
 // Only a process of this user may hand over or take a start.
-bool peerIsThisUser(qintptr descriptor)
+bool peerIsThisUser(int descriptor)
 {
     ucred peer{};
     socklen_t size = sizeof peer;
-    return descriptor >= 0 && getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0
+    return descriptor >= 0 && getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0
         && peer.uid == getuid();
+}
+
+// False when the path is too long for a socket's address.
+bool socketAddress(const QString &name, sockaddr_un *address)
+{
+    const QByteArray path = QFile::encodeName(name);
+    *address = {};
+    address->sun_family = AF_UNIX;
+    if (path.size() >= qsizetype(sizeof address->sun_path))
+        return false;
+    std::memcpy(address->sun_path, path.constData(), size_t(path.size()));
+    return true;
+}
+
+// Waits until the descriptor is ready for `events`, at most until the
+// deadline; false when it passed first or poll failed.
+bool waitUntilReady(int fd, short events, const QDeadlineTimer &deadline)
+{
+    for (;;) {
+        pollfd ready{fd, events, 0};
+        const int found = ::poll(&ready, 1, int(deadline.remainingTime()));
+        if (found > 0)
+            return true;
+        if (found == 0 || errno != EINTR)
+            return false;
+    }
 }
 
 // The request: "front", then the tokens, one "key=value" line each.
@@ -158,14 +187,22 @@ SingleInstance::Outcome SingleInstance::start(const LaunchTokens &tokens)
 
 QString SingleInstance::displayKey(const QString &display)
 {
-    static const QRegularExpression pattern(QStringLiteral("^(.*):(\\d+)(\\.\\d+)?$"));
-    const QRegularExpressionMatch match = pattern.match(display);
-    if (!match.hasMatch())
+    // [host]:number[.screen], the host "unix" being none.
+    const qsizetype colon = display.lastIndexOf(u':');
+    if (colon < 0)
         return {};
-    QString host = match.captured(1);
+    const QStringView rest = QStringView(display).mid(colon + 1);
+    const qsizetype dot = rest.indexOf(u'.');
+    const QStringView number = dot < 0 ? rest : rest.left(dot);
+    const auto digits = [](QStringView text) {
+        return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
+    if (!digits(number) || (dot >= 0 && !digits(rest.mid(dot + 1))))
+        return {};
+    QString host = display.left(colon);
     if (host == QLatin1String("unix"))
         host.clear();
-    return host + u':' + QString::number(match.captured(2).toUInt());
+    return host + u':' + QString::number(number.toUInt());
 }
 
 QString SingleInstance::socketName()
@@ -178,22 +215,36 @@ QString SingleInstance::socketName()
 
 bool SingleInstance::askRunningGame(const LaunchTokens &tokens)
 {
-    if (m_name.isEmpty())
+    sockaddr_un address;
+    if (m_name.isEmpty() || !socketAddress(m_name, &address))
         return false;
-    QLocalSocket socket;
-    socket.connectToServer(m_name);
-    if (!socket.waitForConnected(AnswerTimeoutMs))
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
         return false;
+    const auto closing = qScopeGuard([fd] { ::close(fd); });
+    const QDeadlineTimer deadline(AnswerTimeoutMs);
+    // A game whose queue of waiting starts is full refuses for a moment
+    // (EAGAIN): asked again until the deadline.
+    while (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+        if (errno != EINTR && (errno != EAGAIN || deadline.hasExpired()))
+            return false;
+        if (errno == EAGAIN)
+            QThread::msleep(10);
+    }
     // A socket that another user holds is not a game of ours.
-    if (!peerIsThisUser(socket.socketDescriptor()))
+    if (!peerIsThisUser(fd))
         return false;
-    socket.write(request(tokens));
-    while (socket.bytesToWrite() > 0) {
-        if (!socket.waitForBytesWritten(AnswerTimeoutMs))
+    const QByteArray text = request(tokens);
+    for (qsizetype sent = 0; sent < text.size();) {
+        const ssize_t n = ::send(fd, text.constData() + sent, size_t(text.size() - sent), MSG_NOSIGNAL);
+        if (n > 0)
+            sent += n;
+        else if (n < 0 && errno == EAGAIN && !waitUntilReady(fd, POLLOUT, deadline))
+            return false;
+        else if (n < 0 && errno != EINTR && errno != EAGAIN)
             return false;
     }
-    socket.disconnectFromServer();
-    return true;
+    return true; // hanging up ends the request
 }
 
 // The socket is made here rather than by QLocalServer, which closes it and
@@ -208,13 +259,11 @@ bool SingleInstance::listen()
         return false;
     }
     const QByteArray path = QFile::encodeName(m_name);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= qsizetype(sizeof address.sun_path)) {
+    sockaddr_un address;
+    if (!socketAddress(m_name, &address)) {
         m_error = QStringLiteral("el nombre del socket «%1» es demasiado largo").arg(m_name);
         return false;
     }
-    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
     const auto failed = [this](int fd) {
         m_error = QStringLiteral("no se puede crear el socket «%1»: %2")
                       .arg(m_name, QString::fromLocal8Bit(std::strerror(errno)));
@@ -294,13 +343,7 @@ void SingleInstance::acceptWaiting()
             ::close(fd);
             continue;
         }
-        auto *socket = new QLocalSocket(this);
-        if (!socket->setSocketDescriptor(fd)) {
-            ::close(fd);
-            delete socket;
-            continue;
-        }
-        serve(socket);
+        serve(fd);
     }
 }
 
@@ -312,29 +355,37 @@ void SingleInstance::pauseAccepting()
 
 // The request is complete when the later start hangs up. One that says
 // nothing for long, or too much, is dropped unheard.
-void SingleInstance::serve(QLocalSocket *socket)
+void SingleInstance::serve(int fd)
 {
-    socket->setReadBufferSize(MaxRequestBytes + 1);
-    const auto drop = [this, socket] {
-        socket->disconnect();
-        socket->abort();
-        socket->deleteLater();
-        Q_EMIT requestIgnored();
-    };
-    QTimer::singleShot(RequestTimeoutMs, socket, drop);
-    connect(socket, &QLocalSocket::readyRead, socket, [socket, drop] {
-        if (socket->bytesAvailable() > MaxRequestBytes)
-            drop();
-    });
-    connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
-        socket->disconnect();
-        socket->deleteLater();
-        const QByteArray text = socket->readAll();
-        const std::optional<LaunchTokens> tokens =
-            text.size() > MaxRequestBytes ? std::nullopt : parseRequest(text);
+    auto *connection = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, this);
+    auto text = std::make_shared<QByteArray>();
+    // Once only: the notifier goes with its descriptor.
+    const auto finish = [this, connection, fd](std::optional<LaunchTokens> tokens) {
+        connection->disconnect();
+        connection->setEnabled(false);
+        connection->deleteLater();
+        ::close(fd);
         if (tokens)
             Q_EMIT activationRequested(*tokens);
         else
             Q_EMIT requestIgnored();
+    };
+    QTimer::singleShot(RequestTimeoutMs, connection, [finish] { finish(std::nullopt); });
+    connect(connection, &QSocketNotifier::activated, connection, [fd, text, finish] {
+        char buffer[1024];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n > 0) {
+                text->append(buffer, qsizetype(n));
+                if (text->size() > MaxRequestBytes)
+                    return finish(std::nullopt);
+            } else if (n == 0) {
+                return finish(parseRequest(*text));
+            } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                return;
+            } else if (errno != EINTR) {
+                return finish(std::nullopt);
+            }
+        }
     });
 }

@@ -83,7 +83,7 @@ private:
     bool takeLock();
     void acceptWaiting();
     void pauseAccepting();
-    void serve(class QLocalSocket *socket);
+    void serve(int fd);
 
     QString lockPath() const { return m_name + QStringLiteral(".lock"); }
 

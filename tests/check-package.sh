@@ -15,6 +15,10 @@ id=$3
 version=$4
 out=$(mktemp -d)
 second_build=
+# Both builds take the time of this commit, the second from a copy of the
+# source that is no git checkout.
+SOURCE_DATE_EPOCH=$(git -C "$src" log -1 --format=%ct)
+export SOURCE_DATE_EPOCH
 # A failed check waits for the second build before the folder goes.
 trap '[ -z "$second_build" ] || wait "$second_build" || true; rm -rf "$out"' EXIT
 
@@ -25,14 +29,18 @@ deb=$(ls "$out"/debs/ondamar_*.deb)
 [ "$(basename "$deb")" = "ondamar_${version}_$(dpkg --print-architecture).deb" ] ||
   { echo "the package is $deb"; exit 1; }
 
-# The same bytes from another build of this commit: another build folder
-# (deeper), a umask that lets the group write, another clock zone and
-# locale, and no compiler cache. Its tree is kept for the next run. It goes
-# on while the first package is checked, which takes lintian a while on one
-# processor.
-again="$build/deb-tree-again/second-build"
+# The same bytes from another build of this commit: the source in another
+# folder, with a space in its path, another build folder (deeper), a umask
+# that lets the group write, another clock zone and locale, and no compiler
+# cache. The copy keeps the files' times and its build tree is kept, for a
+# quicker next run. It goes on while the first package is checked, which
+# takes lintian a while on one processor.
+copy="$build/deb-tree-again/source copy"
+rm -rf "$copy" && mkdir -p "$copy"
+(cd "$src" && git ls-files -z --cached --others --exclude-standard | xargs -0 cp -p --parents -t "$copy")
+again="$build/deb-tree-again/second build"
 (umask 002 && cd "$out" && env TZ=Pacific/Kiritimati LANG=es_ES.UTF-8 LC_ALL= CCACHE_DISABLE=1 \
-   "$src/tools/build-deb" "$src" "$again" again) >"$out/again.log" 2>&1 &
+   "$copy/tools/build-deb" "$copy" "$again" again) >"$out/again.log" 2>&1 &
 second_build=$!
 
 fail=0
@@ -42,9 +50,13 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Section)" = games ] || { echo "Section: $(field Section)"; fail=1; }
 [ -n "$(field Maintainer)" ] || { echo "no Maintainer"; fail=1; }
 [ -n "$(field Description)" ] || { echo "no Description"; fail=1; }
-for lib in libqt6widgets6 libqt6svg6 libqt6network6 fonts-crosextra-carlito; do
+for lib in libqt6widgets6 libqt6svg6 fonts-crosextra-carlito; do
   field Depends | grep -q "$lib" || { echo "Depends lacks $lib: $(field Depends)"; fail=1; }
 done
+# The help page is installed with the program: no network check, no Qt Network.
+if field Depends | grep -q libqt6network6; then
+  echo "Depends names Qt Network, which a program without a help page on the web does not use: $(field Depends)"; fail=1
+fi
 
 contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
 for path in ./usr/games/ondamar \

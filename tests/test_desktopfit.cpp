@@ -165,6 +165,12 @@ void TestDesktopFit::displayKey_data()
     QTest::newRow("IPv6 host") << QStringLiteral("::1:3") << QStringLiteral("::1:3");
     QTest::newRow("unset") << QString() << QString();
     QTest::newRow("no number") << QStringLiteral("gamebox") << QString();
+    QTest::newRow("empty number") << QStringLiteral("gamebox:") << QString();
+    QTest::newRow("word for a number") << QStringLiteral(":x") << QString();
+    QTest::newRow("empty screen") << QStringLiteral(":70.") << QString();
+    QTest::newRow("word for a screen") << QStringLiteral(":70.x") << QString();
+    QTest::newRow("two screens") << QStringLiteral(":70.0.1") << QString();
+    QTest::newRow("Arabic-Indic digits") << QStringLiteral(":\u0667\u0660") << QString();
 }
 
 void TestDesktopFit::displayKey()

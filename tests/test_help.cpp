@@ -32,6 +32,8 @@ class RecordingHelp : public HelpServices
 public:
     QList<QUrl> opened;
     QUrl helpPage() override { return QUrl(QStringLiteral("https://help.example/ondamar-help.html")); }
+    // The check a build with a page on the web makes.
+    std::optional<bool> networkAlive() override { return NetworkStatus::alive(); }
     bool openUrl(const QUrl &url) override
     {
         opened << url;
@@ -258,10 +260,9 @@ private Q_SLOTS:
     void realQueryAnswersQuietly()
     {
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-        HelpServices services;
-        const std::optional<bool> first = services.networkAlive();
+        const std::optional<bool> first = NetworkStatus::alive();
         QVERIFY(first.has_value());
-        QCOMPARE(services.networkAlive(), first); // asked again: the same answer, still quiet
+        QCOMPARE(NetworkStatus::alive(), first); // asked again: the same answer, still quiet
     }
 
     // Run by CTest in a network namespace of its own where only loopback is
