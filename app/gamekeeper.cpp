@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <pwd.h>
@@ -51,6 +50,18 @@ QString GameKeeper::defaultDirectory()
 QString GameKeeper::fileName(int n)
 {
     return n == 1 ? QStringLiteral("partida.json") : QStringLiteral("partida-%1.json").arg(n);
+}
+
+bool GameKeeper::isKeptName(QStringView name)
+{
+    const QLatin1StringView prefix("partida"), suffix(".json");
+    if (name.size() < prefix.size() + suffix.size() || !name.startsWith(prefix) || !name.endsWith(suffix))
+        return false;
+    const QStringView number = name.sliced(prefix.size(), name.size() - prefix.size() - suffix.size());
+    if (number.isEmpty())
+        return true;
+    return number.size() > 1 && number.front() == u'-'
+        && std::all_of(number.begin() + 1, number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 GameKeeper::GameKeeper(const QString &directory, QObject *parent)
@@ -116,8 +127,11 @@ QList<GameKeeper::Offer> GameKeeper::unfinishedGames(QList<Refused> *refused)
     if (!m_folder.isOpen())
         return offers; // the first write says why
     m_folder.removeLeftovers();
-    static const QRegularExpression keptName(QStringLiteral("^partida(-[0-9]+)?\\.json$"));
-    QStringList names = m_folder.names().filter(keptName);
+    QStringList names;
+    for (const QString &name : m_folder.names()) {
+        if (isKeptName(name))
+            names << name;
+    }
     // The newest first: the one the player most likely wants back.
     std::sort(names.begin(), names.end(), [this](const QString &a, const QString &b) {
         return m_folder.modified(a) > m_folder.modified(b);

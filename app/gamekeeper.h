@@ -41,6 +41,9 @@ public:
     static QString homeDirectory();
     // The file of the `n`th run at once, from 1: "partida.json", "partida-2.json" …
     static QString fileName(int n);
+    // Whether a file's name is one a game is kept under: "partida.json" or
+    // "partida-" and a number and ".json" (kept by any run, so of any number).
+    static bool isKeptName(QStringView name);
 
     explicit GameKeeper(const QString &directory = defaultDirectory(), QObject *parent = nullptr);
     ~GameKeeper() override;

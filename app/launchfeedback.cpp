@@ -2,24 +2,27 @@
 #include "app/launchfeedback.h"
 
 #include <QGuiApplication>
-#include <QRegularExpression>
 #include <QWidget>
 
 #include "ui/x11.h"
 
+#include <algorithm>
 #include <cstring>
 
-namespace {
-
-// The X server time at which the launcher started us, carried in the id as "_TIME<n>".
 std::optional<uint32_t> launchTime(const QByteArray &startupId)
 {
-    static const QRegularExpression time(QStringLiteral("_TIME(\\d+)$"));
-    const QRegularExpressionMatch match = time.match(QString::fromLatin1(startupId));
+    const qsizetype at = startupId.lastIndexOf("_TIME");
+    if (at < 0)
+        return std::nullopt;
+    const QByteArrayView digits = QByteArrayView(startupId).sliced(at + 5);
+    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
     bool ok = false;
-    const uint32_t value = match.hasMatch() ? match.captured(1).toUInt(&ok) : 0;
-    return ok ? std::optional(value) : std::nullopt;
+    const uint value = digits.toUInt(&ok);
+    return ok ? std::optional<uint32_t>(value) : std::nullopt;
 }
+
+namespace {
 
 // A message to the root window, in pieces of 20 bytes: the first typed
 // _NET_STARTUP_INFO_BEGIN, the others _NET_STARTUP_INFO, the text ending with a NUL.

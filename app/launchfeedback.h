@@ -2,6 +2,9 @@
 #pragma once
 #include "app/singleinstance.h"
 
+#include <cstdint>
+#include <optional>
+
 class QWidget;
 
 // A second start hands the running game its launch tokens; the running game
@@ -16,6 +19,10 @@ void prepareActivation(const LaunchTokens &tokens);
 // asked to be activated with that time, and the launcher is told that the
 // start is complete ("remove" on _NET_STARTUP_INFO).
 void completeLaunch(const LaunchTokens &tokens, QWidget *window);
+
+// The X server time at which the launcher started us, carried in the id as
+// "_TIME" and a number at its end; nothing without one.
+std::optional<uint32_t> launchTime(const QByteArray &startupId);
 
 // The "remove" message of the startup-notification protocol for `startupId`.
 QByteArray startupRemoveMessage(const QByteArray &startupId);

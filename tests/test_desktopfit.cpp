@@ -42,6 +42,8 @@ private Q_SLOTS:
     void socketFolderFollowsRuntimeDirNotScreen();
     void startupRemoveMessage_data();
     void startupRemoveMessage();
+    void launchTime_data();
+    void launchTime();
     void socketOfACrashedGameIsTakenOver();
     void twoStartsAtOneInstantMakeOneGame();
     void aStartWithTheLockIsWaitedFor();
@@ -234,6 +236,32 @@ void TestDesktopFit::startupRemoveMessage()
     QFETCH(QByteArray, startupId);
     QFETCH(QByteArray, message);
     QCOMPARE(::startupRemoveMessage(startupId), message);
+}
+
+void TestDesktopFit::launchTime_data()
+{
+    QTest::addColumn<QByteArray>("startupId");
+    QTest::addColumn<qint64>("time"); // -1: none
+    QTest::newRow("at the end") << QByteArray("gnome-shell-123-host-ondamar-1_TIME4567") << qint64(4567);
+    QTest::newRow("alone") << QByteArray("_TIME0") << qint64(0);
+    QTest::newRow("the last of two") << QByteArray("a_TIME12_TIME34") << qint64(34);
+    QTest::newRow("largest X time") << QByteArray("x_TIME4294967295") << qint64(4294967295);
+    QTest::newRow("past 32 bits") << QByteArray("x_TIME4294967296") << qint64(-1);
+    QTest::newRow("no time") << QByteArray("kde-ondamar-1") << qint64(-1);
+    QTest::newRow("no number") << QByteArray("x_TIME") << qint64(-1);
+    QTest::newRow("not at the end") << QByteArray("x_TIME12-more") << qint64(-1);
+    QTest::newRow("a sign") << QByteArray("x_TIME-12") << qint64(-1);
+    QTest::newRow("a blank") << QByteArray("x_TIME 12") << qint64(-1);
+    QTest::newRow("lower case") << QByteArray("x_time12") << qint64(-1);
+    QTest::newRow("empty") << QByteArray() << qint64(-1);
+}
+
+void TestDesktopFit::launchTime()
+{
+    QFETCH(QByteArray, startupId);
+    QFETCH(qint64, time);
+    const std::optional<uint32_t> found = ::launchTime(startupId);
+    QCOMPARE(found ? qint64(*found) : qint64(-1), time);
 }
 
 void TestDesktopFit::socketOfACrashedGameIsTakenOver()

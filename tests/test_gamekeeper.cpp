@@ -114,6 +114,33 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(m_home.path()));
     }
 
+    // The names games are kept under, and only those, are looked at for offers.
+    void keptNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("first run's") << "partida.json" << true;
+        QTest::newRow("second run's") << "partida-2.json" << true;
+        QTest::newRow("beyond the runs at once") << "partida-123.json" << true;
+        QTest::newRow("no number") << "partida-.json" << false;
+        QTest::newRow("a word") << "partida-dos.json" << false;
+        QTest::newRow("a sign") << "partida--2.json" << false;
+        QTest::newRow("another end") << "partida.json.bak" << false;
+        QTest::newRow("a lock") << "partida.lock" << false;
+        QTest::newRow("a cut write") << ".partida.json.89abcdef.tmp" << false;
+        QTest::newRow("put aside") << "partida.json.bad" << false;
+        QTest::newRow("capitals") << "Partida.json" << false;
+        QTest::newRow("Arabic-Indic digit") << QStringLiteral("partida-\u0662.json") << false;
+        QTest::newRow("the ends alone") << "partidajson" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void keptNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, kept);
+        QCOMPARE(GameKeeper::isKeptName(name), kept);
+    }
+
     void theDirectoryFollowsXdgStateHome_data()
     {
         QTest::addColumn<QByteArray>("variable");
