@@ -394,6 +394,13 @@ void GameFlow::showCountryWindow()
     show(WindowId::Country);
 }
 
+QPixmap GameFlow::seaPicture()
+{
+    if (m_sea.isNull())
+        m_sea = Pictures::bitmap(QStringLiteral(":/sea.png"));
+    return m_sea;
+}
+
 void GameFlow::showTracker()
 {
     show(WindowId::Tracker);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include <QPixmap>
 #include "app/gamekeeper.h"
 #include "game/game.h"
 #include "ui/activation.h"
@@ -71,6 +72,7 @@ public:
     void showAbout(QWidget *owner) override;
     Activation &activation() override { return m_activation; }
     QScreen *playersScreen() const override { return m_playersScreen; }
+    QPixmap seaPicture() override;
 
 Q_SIGNALS:
     void windowCreated(WindowId id);
@@ -127,4 +129,5 @@ private:
     QString m_keepingProblem;
     // Where the player pressed "¡JUGAR!", while the new boards are made there.
     QPointer<QScreen> m_playersScreen;
+    QPixmap m_sea; // decoded with the first board
 };

@@ -32,8 +32,8 @@ namespace {
 class BoardClient : public QWidget
 {
 public:
-    BoardClient(const QColor &background, QWidget *parent)
-        : QWidget(parent), m_background(background), m_sea(Pictures::bitmap(QStringLiteral(":/sea.png")))
+    BoardClient(const QColor &background, const QPixmap &sea, QWidget *parent)
+        : QWidget(parent), m_background(background), m_sea(sea)
     {
         setObjectName(QStringLiteral("client"));
         setFixedSize(Twips::rect(BoardLayout::Client).size());
@@ -56,7 +56,7 @@ protected:
 
 private:
     QColor m_background;
-    QPixmap m_sea; // shared by both boards; held here, as a lookup on every paint costs more than the paint
+    QPixmap m_sea; // the flow's one picture for both boards
 };
 
 // An unfilled rectangle with a black one-pixel outline, laid over what lies
@@ -107,7 +107,8 @@ BoardWindow::BoardWindow(WindowFlow &flow, BoardSide side, const QColor &backgro
     m_keepingNotice = new KeepingNotice(m_menuBar);
     m_menuBar->setCornerWidget(m_keepingNotice, Qt::TopRightCorner);
 
-    m_client = new BoardClient(background.isValid() ? background : palette().color(QPalette::Button), this);
+    m_client = new BoardClient(background.isValid() ? background : palette().color(QPalette::Button),
+                               flow.seaPicture(), this);
     layout->addWidget(m_client);
 
     m_flagBox = new FlagBox(m_client);

@@ -55,6 +55,8 @@ CountryWindow::CountryWindow(WindowFlow &flow)
     setObjectName(QStringLiteral("frmCountry"));
     setWindowTitle(WindowTitle::country());
     setFixedSize(Twips::rect(CountryLayout::Client).size());
+    // The picture reaches past the window's edges: only what shows is kept.
+    m_background = Pictures::bitmap(QStringLiteral(":/country-background.png")).copy(rect());
     setFirstFrameColour(this, QColor(56, 92, 204)); // mostly the blue panel
     setAttribute(Qt::WA_OpaquePaintEvent);
 
@@ -94,7 +96,7 @@ void CountryWindow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Window));
-    painter.drawPixmap(0, 0, Pictures::bitmap(QStringLiteral(":/country-background.png")));
+    painter.drawPixmap(0, 0, m_background);
 }
 
 void CountryWindow::play()

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include <QPixmap>
 #include <QWidget>
 
 class QComboBox;
@@ -22,6 +23,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Decoded with the window, and gone with it.
+    QPixmap m_background;
     void play();
 
     WindowFlow &m_flow;

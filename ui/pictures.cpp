@@ -2,65 +2,72 @@
 #include "ui/pictures.h"
 
 #include "game/countrytable.h"
+#include "ui/svgpictures.h"
 
 #include <QFrame>
-#include <QHash>
+#include <QIconEngine>
 #include <QPainter>
-#include <QPixmapCache>
-#include <QSvgRenderer>
+
+// The pictures rendered at build time are compiled into this library: a
+// static library's resources are registered by a call, not by the linker.
+static void registerPrerendered()
+{
+    Q_INIT_RESOURCE(prerendered);
+}
+
+namespace {
+
+// The program's icon: the window system is offered the sizes rendered ahead.
+class IconEngine : public QIconEngine
+{
+public:
+    QIconEngine *clone() const override { return new IconEngine; }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> sizes;
+        for (const int size : WindowIconSizes)
+            sizes << QSize(size, size);
+        return sizes;
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        return Pictures::svg(QStringLiteral(":/icon.svg"), size);
+    }
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device()->devicePixelRatioF();
+        QPixmap picture = pixmap(rect.size() * ratio, mode, state);
+        picture.setDevicePixelRatio(ratio);
+        painter->drawPixmap(rect, picture);
+    }
+};
+
+} // namespace
 
 namespace Pictures {
 
 QPixmap svg(const QString &path, QSize size, qreal devicePixelRatio, Qt::AspectRatioMode mode)
 {
-    const QString key = QStringLiteral("svg:%1:%2x%3@%4:%5")
-                            .arg(path)
-                            .arg(size.width())
-                            .arg(size.height())
-                            .arg(devicePixelRatio)
-                            .arg(int(mode));
-    QPixmap pixmap;
-    if (QPixmapCache::find(key, &pixmap))
-        return pixmap;
-
-    QSvgRenderer renderer(path);
-    if (!renderer.isValid())
-        return {};
-    QImage image(size * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    QRectF target(QPointF(0, 0), QSizeF(image.size()));
-    if (mode == Qt::KeepAspectRatio) {
-        QSizeF natural = renderer.defaultSize();
-        natural.scale(target.size(), Qt::KeepAspectRatio);
-        target = QRectF(QPointF((target.width() - natural.width()) / 2,
-                                (target.height() - natural.height()) / 2),
-                        natural);
-    }
-    renderer.render(&painter, target);
-    painter.end();
-    pixmap = QPixmap::fromImage(image);
+    static const bool registered = (registerPrerendered(), true);
+    Q_UNUSED(registered);
+    QImage image;
+    if (const QString ahead = prerenderedPath(path, size, devicePixelRatio, mode); !ahead.isEmpty())
+        image.load(ahead);
+    if (image.isNull())
+        image = renderSvg(path, (QSizeF(size) * devicePixelRatio).toSize(), mode);
+    QPixmap pixmap = QPixmap::fromImage(std::move(image));
     pixmap.setDevicePixelRatio(devicePixelRatio);
-    QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
 
 QPixmap bitmap(const QString &path)
 {
-    QPixmap pixmap;
-    const QString key = QStringLiteral("bitmap:") + path;
-    if (!QPixmapCache::find(key, &pixmap)) {
-        pixmap.load(path);
-        QPixmapCache::insert(key, pixmap);
-    }
-    return pixmap;
+    return QPixmap(path);
 }
 
 QIcon applicationIcon()
 {
-    // QIcon renders the SVG lazily at each size asked for.
-    static const QIcon icon(QStringLiteral(":/icon.svg"));
-    return icon;
+    return QIcon(new IconEngine);
 }
 
 QPixmap flag(int index, QSize size, qreal devicePixelRatio)

@@ -7,16 +7,20 @@
 #include <QPixmap>
 #include <QString>
 
-// Pictures are decoded or rendered once, at the size they are shown, and shared.
+// Pictures at the size they are shown, held by the window that shows them:
+// nothing is kept for a window that is gone. What the windows show at start
+// was rendered at build time; any other size or scale is rendered here.
 namespace Pictures {
 
-// An SVG resource rendered at `size` (device-independent pixels).
+// An SVG resource at `size` (device-independent pixels).
 QPixmap svg(const QString &path, QSize size, qreal devicePixelRatio = 1.0,
             Qt::AspectRatioMode mode = Qt::KeepAspectRatio);
 
-// A bitmap resource, decoded once.
+// A bitmap resource, decoded.
 QPixmap bitmap(const QString &path);
 
+// The program's icon: its window-icon sizes rendered at build time, any
+// other size from the SVG.
 QIcon applicationIcon();
 
 // The flag of country `index` rendered once at `size` (device-independent

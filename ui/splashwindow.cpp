@@ -114,6 +114,8 @@ void SplashWindow::paintEvent(QPaintEvent *)
         drawShape(painter, a.crossing, Colours::SplashCrossing);
 
     const QRect logo = Twips::rect(SplashLayout::Logo);
-    painter.drawPixmap(logo, Pictures::svg(QStringLiteral(":/logo.svg"), logo.size(), devicePixelRatioF(),
-                                           Qt::IgnoreAspectRatio));
+    // Made once for the screen's scale, not on every frame.
+    if (m_logo.isNull() || m_logo.devicePixelRatio() != devicePixelRatioF())
+        m_logo = Pictures::svg(QStringLiteral(":/logo.svg"), logo.size(), devicePixelRatioF(), Qt::IgnoreAspectRatio);
+    painter.drawPixmap(logo, m_logo);
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include <QPixmap>
 #include "game/splashanimation.h"
 
 #include <QTimer>
@@ -37,6 +38,7 @@ protected:
 private:
     WindowFlow &m_flow;
     SplashAnimation m_animation;
+    QPixmap m_logo;
     QTimer m_fadeTimer;
     QTimer m_barsTimer;
     QTimer m_handOverTimer;

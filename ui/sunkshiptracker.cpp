@@ -52,6 +52,7 @@ SunkShipTracker::SunkShipTracker(Game &game)
     : QWidget(nullptr, WindowKind::Tracker),
       m_game(game)
 {
+    m_background = Pictures::bitmap(QStringLiteral(":/tracker-sea.png"));
     setObjectName(QStringLiteral("frmShips"));
     setWindowTitle(WindowTitle::tracker());
     setFixedSize(Twips::rect(TrackerLayout::Client).size());
@@ -95,5 +96,5 @@ void SunkShipTracker::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Window));
-    painter.drawPixmap(0, 0, Pictures::bitmap(QStringLiteral(":/tracker-sea.png")));
+    painter.drawPixmap(0, 0, m_background);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 class Activation;
+class QPixmap;
 class QScreen;
 class QWidget;
 
@@ -34,6 +35,8 @@ public:
     // The screen where the player started the game on the boards (the
     // country window's), where new boards go; none: the active window's.
     virtual QScreen *playersScreen() const = 0;
+    // The sea both boards show: one picture for the two.
+    virtual QPixmap seaPicture() = 0;
 
 protected:
     ~WindowFlow() = default;
