@@ -5,8 +5,9 @@
 // shown and first painted and flushed, by its object name:
 //   ondamar-bench show NAME TIME
 //   ondamar-bench paint NAME TIME
-// and, for its first window, "ondamar-bench first-paint TIME". Without the
-// variable nothing is installed.
+// and, for its first window, "ondamar-bench first-paint TIME" and the page
+// faults until then, "ondamar-bench first-paint-faults COUNT" (minor and
+// major). Without the variable nothing is installed.
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
@@ -16,6 +17,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <sys/resource.h>
 
 class FirstPaintProbe : public QObject
 {
@@ -46,8 +48,13 @@ protected:
         const bool first = m_painted.size() == 1;
         // The paint ends with the flush to the screen: note the time once it is done.
         QTimer::singleShot(0, this, [name, first] {
-            if (first)
+            if (first) {
                 report("first-paint");
+                rusage usage{};
+                getrusage(RUSAGE_SELF, &usage);
+                std::fprintf(stderr, "ondamar-bench first-paint-faults %ld\n", usage.ru_minflt + usage.ru_majflt);
+                std::fflush(stderr);
+            }
             report("paint " + name);
         });
         return false;

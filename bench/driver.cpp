@@ -126,6 +126,7 @@ public:
             throw Failure(("cannot start " + program).toStdString());
         pid = m_process.processId();
         startupMs = (reported("first-paint") - start) / 1e6;
+        faultsBeforePaint = reported("first-paint-faults");
         desktop.watch(pid);
     }
 
@@ -154,6 +155,7 @@ public:
 
     qint64 pid = 0;
     double startupMs = 0;
+    qint64 faultsBeforePaint = 0;
     // The program's windows, and the player's hands on them.
     Desktop desktop;
 
@@ -187,6 +189,7 @@ private:
 
 struct Sample {
     double startupMs = 0;
+    qint64 faultsBeforePaint = 0;
     // Ondamar: from "¡JUGAR!" to both boards' faces on the screen; the bare
     // window: from its show to its first paint.
     double facesMs = 0;
@@ -203,6 +206,7 @@ Sample runOndamar(const QString &program, int idleSeconds)
     const Desktop &desktop = ondamar.desktop;
     Sample s;
     s.startupMs = ondamar.startupMs;
+    s.faultsBeforePaint = ondamar.faultsBeforePaint;
     const XWindow country = ondamar.waitForWindow(WindowTitle::country());
     sleepMs(500); // the splash goes as the country window comes
     s.idleCountry = idleOver(ondamar.pid, idleSeconds);
@@ -244,6 +248,7 @@ Sample runBare(const QString &program, int idleSeconds)
     Subject bare(program);
     Sample s;
     s.startupMs = bare.startupMs;
+    s.faultsBeforePaint = bare.faultsBeforePaint;
     s.facesMs = (bare.reported("paint bare") - bare.reported("show bare")) / 1e6;
     bare.waitForWindow(QStringLiteral("bare"));
     sleepMs(500);
@@ -321,7 +326,7 @@ void row(const char *what, double ondamar, double bare, double limit, const char
     const double ratio = bare > 0 ? ondamar / bare : 0;
     const bool ok = bare > 0 && ratio <= limit;
     missed |= !ok;
-    std::printf("  %-34s %9.*f %9.*f %-4s %6.2f   <= %.1f  %s\n", what, decimals, ondamar, decimals, bare, unit,
+    std::printf("  %-34s %9.*f %9.*f %-4s %6.2f   <= %.2f  %s\n", what, decimals, ondamar, decimals, bare, unit,
                 ratio, limit, ok ? "ok" : "MISSED");
 }
 
@@ -395,13 +400,17 @@ int main(int argc, char *argv[])
 
         std::printf("\n  %-34s %9s %9s %-4s %6s   %s\n", "median of the pairs", "Ondamar", "bare", "", "ratio",
                     "target");
-        row("start-up to first paint", median(ourStartups), median(theirStartups), 1.3, "ms");
+        row("start-up to first paint", median(ourStartups), median(theirStartups), 1.05, "ms");
+        const double faults = med(ours, [](auto &s) { return double(s.faultsBeforePaint); });
+        const double bareFaults = med(theirs, [](auto &s) { return double(s.faultsBeforePaint); });
+        std::printf("  %-34s %9.0f %9.0f %-4s %6.2f   (for information)\n", "page faults before the first paint",
+                    faults, bareFaults, "", bareFaults > 0 ? faults / bareFaults : 0.0);
         const double faces = med(ours, [](auto &s) { return s.facesMs; });
         const double bareFaces = med(theirs, [](auto &s) { return s.facesMs; });
         std::printf("  %-34s %9.1f %9.1f %-4s %6.2f   (for information: the bare window's show to paint)\n",
                     "\"¡JUGAR!\" to both boards' faces", faces, bareFaces, "ms", bareFaces > 0 ? faces / bareFaces : 0.0);
         row("peak memory, every window open", med(ours, [](auto &s) { return s.peakKiB / 1024.0; }),
-            med(theirs, [](auto &s) { return s.peakKiB / 1024.0; }), 1.4, "MiB");
+            med(theirs, [](auto &s) { return s.peakKiB / 1024.0; }), 1.25, "MiB");
         row("cell click, own board", c.medianOf("own-board"), c.medianOf("bare"), 2.0, "us");
         row("cell click, enemy board", c.medianOf("enemy-board"), c.medianOf("bare"), 2.0, "us");
         for (const QString &board : {QStringLiteral("own-board"), QStringLiteral("enemy-board"), QStringLiteral("bare")}) {
