@@ -21,9 +21,6 @@ KeepingNotice::KeepingNotice(QWidget *parent) : QToolButton(parent)
     QPalette colours = palette();
     colours.setColor(QPalette::ButtonText, NoticeText);
     setPalette(colours);
-    QFont bold = font();
-    bold.setBold(true);
-    setFont(bold);
     connect(this, &QToolButton::clicked, this, &KeepingNotice::showReason);
     hide();
 }
@@ -31,9 +28,14 @@ KeepingNotice::KeepingNotice(QWidget *parent) : QToolButton(parent)
 void KeepingNotice::setReason(const QString &text)
 {
     m_reason = text;
-    // Drawn only once needed: most games never show it.
-    if (!text.isEmpty() && icon().isNull())
+    // Its icon and bold face made only once needed: most games never show
+    // it, and a font measured is a font loaded.
+    if (!text.isEmpty() && icon().isNull()) {
         setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
+        QFont bold = font();
+        bold.setBold(true);
+        setFont(bold);
+    }
     setToolTip(text);
     setAccessibleDescription(text);
     setVisible(!text.isEmpty());

@@ -62,7 +62,9 @@ QPixmap svg(const QString &path, QSize size, qreal devicePixelRatio, Qt::AspectR
 
 QPixmap bitmap(const QString &path)
 {
-    return QPixmap(path);
+    // Not QPixmap(path): that keeps a copy in Qt's pixmap cache, past the
+    // window that shows it.
+    return QPixmap::fromImage(QImage(path));
 }
 
 QIcon applicationIcon()
