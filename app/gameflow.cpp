@@ -36,6 +36,7 @@ void GameFlow::setUpActivation()
 {
     connect(&m_display, &DisplayWindowSystem::windowFocused, &m_activation, &Activation::windowFocused);
     connect(&m_display, &DisplayWindowSystem::playerInput, &m_activation, &Activation::playerInput);
+    connect(&m_display, &DisplayWindowSystem::activationAsked, &m_activation, &Activation::activationAsked);
     m_activation.setStanding([this](const QWidget *window) { return standingOf(window); });
 }
 

@@ -15,6 +15,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -24,7 +25,12 @@ class FakeWindowSystem : public Activation::WindowSystem
 {
 public:
     void raise(QWidget *window) override { calls << QStringLiteral("raise ") + window->objectName(); }
-    void activate(QWidget *window) override { calls << QStringLiteral("activate ") + window->objectName(); }
+    void activate(QWidget *window) override
+    {
+        calls << QStringLiteral("activate ") + window->objectName();
+        if (asked)
+            asked(window); // as the X server shows the request on its way
+    }
     bool hasKeyboard(QWidget *window) const override { return window == keyboard; }
     // As on X11: the server's reports, not Qt's activation.
     bool reportsFocus() const override { return true; }
@@ -33,6 +39,7 @@ public:
     QStringList calls;
     QPointer<QWidget> keyboard;
     quint32 time = 100000;
+    std::function<void(QWidget *)> asked;
 };
 
 class FakeClock : public Activation::Clock
@@ -100,12 +107,21 @@ QWidget *window(QObject *owner, const char *name)
 //   click:W     the player clicks W: his hand, then the window manager
 //               gives W the keyboard and says so
 //   hand        the player's hand alone (a click on the way, its focus to come)
+//   ask:W       an ask for W of the program's own, not the service's (Qt
+//               activating a dialog it has just shown)
+//   stale:W     such an ask, stamped before the player's latest input and
+//               heard of only now
 // Steps joined by "+" come in one batch, before the event loop runs again.
 struct Desk {
     FakeWindowSystem system;
     FakeClock clock;
     Activation service{system, clock};
     QHash<QString, QWidget *> named;
+
+    Desk()
+    {
+        system.asked = [this](QWidget *window) { service.activationAsked(window, system.time); };
+    }
 
     int asksFor(const QString &name) const { return int(system.calls.count(QStringLiteral("activate ") + name)); }
 
@@ -134,6 +150,10 @@ private:
         } else if (what == u"wait") {
             system.time += quint32(arg.toInt());
             clock.advance(arg.toInt());
+        } else if (what == u"ask") {
+            service.activationAsked(w, system.time);
+        } else if (what == u"stale") {
+            service.activationAsked(w, system.time - 2);
         } else if (what == u"hand") {
             service.playerInput(++system.time);
         } else if (what == u"click") {
@@ -221,6 +241,50 @@ private Q_SLOTS:
         d.run(steps);
         QCOMPARE(d.asksFor(QStringLiteral("owner")), asks);
         QCOMPARE(d.loanOpen(), stillOpen);
+    }
+
+    // The window manager carries out an ask of the program's after the
+    // player's click, which it should have refused as the older: the
+    // keyboard goes back where his click put it. Only then.
+    void aLateAskGivesWayToThePlayer_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("calls"); // after the ask
+        const QString expired = QStringLiteral("wait:%1").arg(Activation::LoanMs);
+        QTest::newRow("carried out after his click elsewhere")
+            << QStringList{"ask:owner", "click:other", "focus:owner"} << QStringList{"activate other"};
+        QTest::newRow("after two clicks, to the last one's window")
+            << QStringList{"ask:owner", "click:other", "click:lent", "focus:owner"} << QStringList{"activate lent"};
+        QTest::newRow("carried out before his click") << QStringList{"ask:owner", "focus:owner", "click:other"} << QStringList{};
+        QTest::newRow("his click on the window asked for") << QStringList{"ask:owner", "click:owner"} << QStringList{};
+        QTest::newRow("his hand on its way as it is carried out")
+            << QStringList{"ask:owner", "click:other", "hand", "focus:owner"} << QStringList{};
+        QTest::newRow("his click gave the keyboard to none of ours")
+            << QStringList{"ask:owner", "hand", "focus:owner"} << QStringList{};
+        QTest::newRow("another focus, not his doing") << QStringList{"ask:owner", "focus:other", "focus:owner"} << QStringList{};
+        QTest::newRow("stamped before his click, heard of after it")
+            << QStringList{"click:other", "stale:owner", "focus:owner"} << QStringList{"activate other"};
+        QTest::newRow("carried out too late to be this ask")
+            << QStringList{"ask:owner", "click:other", expired, "focus:owner"} << QStringList{};
+    }
+    void aLateAskGivesWayToThePlayer()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, calls);
+        LoanDesk d;
+        d.run(steps);
+        QCOMPARE(d.system.calls, calls);
+    }
+
+    // The same for the loan's own ask, carried out after the player's click.
+    void aLoansLateAskGivesWayToThePlayer()
+    {
+        LoanDesk d;
+        d.service.lendFocus(d.lent.get(), d.owner.get());
+        d.run({QStringLiteral("wait:%1").arg(Activation::LoanMs)}); // unanswered: asks once more, and ends
+        QCOMPARE(d.system.calls, QStringList({"activate lent", "activate owner"}));
+        d.run({"click:other", "focus:owner"});
+        QCOMPARE(d.system.calls, QStringList({"activate lent", "activate owner", "activate other"}));
     }
 
     // A click the player made before the loan began is no choice against it.

@@ -233,6 +233,8 @@ void Activation::playerInput(quint32 time)
 {
     if (!m_lastPlayerInput || qint32(time - *m_lastPlayerInput) > 0)
         m_lastPlayerInput = time;
+    m_inputSinceFocus = true;
+    m_playersFocus = nullptr;
 }
 
 bool Activation::playerActedSince(quint32 time) const
@@ -240,8 +242,46 @@ bool Activation::playerActedSince(quint32 time) const
     return m_lastPlayerInput && qint32(*m_lastPlayerInput - time) > 0;
 }
 
+void Activation::activationAsked(QWidget *window, quint32 time)
+{
+    const int serial = ++m_asks;
+    m_lastAsk = Ask();
+    m_lastAsk->window = window;
+    m_lastAsk->time = time;
+    m_lastAsk->serial = serial;
+    // Carried out later than this, a focus change is no answer to it.
+    m_clock.callAfter(LoanMs, this, [this, serial] {
+        if (m_lastAsk && m_lastAsk->serial == serial)
+            m_lastAsk.reset();
+    });
+}
+
+// A window manager on a busy machine may carry out an ask of the program's
+// after the player's click, which it should have refused as the older: the
+// keyboard goes back to the window his click gave it to. A focus that comes
+// with his hand on its way is his own, and stays.
+void Activation::answerTheLastAsk(QWidget *focused)
+{
+    if (!m_lastAsk || focused != m_lastAsk->window)
+        return;
+    const bool overtaken = playerActedSince(m_lastAsk->time);
+    m_lastAsk.reset();
+    const QPointer<QWidget> players = m_playersFocus;
+    // (A window gone from the screen since is left alone.)
+    if (!overtaken || m_inputSinceFocus || !players || players == focused
+        || !(players->isVisible() || !players->windowHandle()))
+        return;
+    qCDebug(lcActivation) << "an ask for" << windowName(focused) << "carried out after the player's click: the keyboard goes back to"
+                          << windowName(players);
+    m_system.activate(players);
+}
+
 void Activation::windowFocused(QWidget *window)
 {
+    answerTheLastAsk(window);
+    if (m_inputSinceFocus)
+        m_playersFocus = window;
+    m_inputSinceFocus = false;
     const QList<QPointer<FocusLoan>> loans = m_loans;
     for (const QPointer<FocusLoan> &loan : loans) {
         if (loan)

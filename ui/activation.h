@@ -102,6 +102,10 @@ public:
     // The window system's report of the player's hand at `time` (its own
     // clock): a click anywhere, or a key the window manager acted on.
     void playerInput(quint32 time);
+    // The window system's report that the program asked for `window` to be
+    // activated, stamped `time`: the service's own asks, and Qt's (a dialog
+    // shown asks for itself once it is on the screen).
+    void activationAsked(QWidget *window, quint32 time);
 
     // How long a window manager takes to answer a raise or an activation
     // with a focus change of its own (within milliseconds), short of a
@@ -123,9 +127,24 @@ private:
     // Whether the player's hand moved after `time`, by the window system's clock.
     bool playerActedSince(quint32 time) const;
 
+    void answerTheLastAsk(QWidget *focused);
+
     WindowSystem &m_system;
     Clock &m_clock;
     Standing m_standing = &Activation::boxStanding;
     QList<QPointer<FocusLoan>> m_loans;
     std::optional<quint32> m_lastPlayerInput;
+    // The player's hand has moved since the last focus change.
+    bool m_inputSinceFocus = false;
+    // The window that the player's latest input gave the keyboard to.
+    QPointer<QWidget> m_playersFocus;
+    // The program's latest ask, until the window manager carries it out or
+    // LoanMs have gone by.
+    struct Ask {
+        QPointer<QWidget> window;
+        quint32 time = 0;
+        int serial = 0;
+    };
+    std::optional<Ask> m_lastAsk;
+    int m_asks = 0;
 };

@@ -171,6 +171,14 @@ void DisplayWindowSystem::clientMessage(const xcb_client_message_event_t *messag
         qCDebug(lcActivation) << "client message to" << windowName(windowWithId(message->window))
                               << atomName(message->type) << atomName(message->data.data32[0]) << "time"
                               << message->data.data32[1];
+    // Our own request to the window manager, seen on the root window: the
+    // service's, or one Qt made by itself.
+    constexpr quint32 FromAnApplication = 1;
+    if (message->type == atom("_NET_ACTIVE_WINDOW") && message->data.data32[0] == FromAnApplication) {
+        if (QWidget *window = windowWithId(message->window))
+            Q_EMIT activationAsked(window, message->data.data32[1]);
+        return;
+    }
     if (message->type != atom("WM_PROTOCOLS") || message->data.data32[0] != atom("WM_TAKE_FOCUS"))
         return;
     const quint32 time = message->data.data32[1];

@@ -42,6 +42,9 @@ Q_SIGNALS:
     void windowFocused(QWidget *window);
     // The player's hand, at the server's time.
     void playerInput(quint32 time);
+    // The program asked the window manager to activate `window` (an
+    // application's _NET_ACTIVE_WINDOW), stamped `time`.
+    void activationAsked(QWidget *window, quint32 time);
 
 private:
     void hearRawInput();

@@ -260,6 +260,25 @@ void Desktop::activate(XWindow window) const
     waitUntilActive(window, ToolTimeoutMs);
 }
 
+void Desktop::activateFromTaskBar(XWindow window) const
+{
+    // The player's click: on the desktop where no window lies, as the task
+    // bar's place would be.
+    const QRect desk = QGuiApplication::primaryScreen()->geometry();
+    const QList<XWindow> shown = windows();
+    for (const QPoint at : {QPoint(desk.left() + 1, desk.top() + 1), QPoint(desk.right() - 1, desk.top() + 1),
+                            QPoint(desk.left() + 1, desk.bottom() - 1), QPoint(desk.right() - 1, desk.bottom() - 1)}) {
+        const bool free = std::none_of(shown.cbegin(), shown.cend(), [&](XWindow w) {
+            return clientRect(w).marginsAdded(frameExtents(w)).contains(at);
+        });
+        if (free) {
+            click(at);
+            break;
+        }
+    }
+    activate(window);
+}
+
 void Desktop::moveWindow(XWindow window, QPoint to) const
 {
     run(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), QStringLiteral("--sync"), QString::number(window),

@@ -46,6 +46,9 @@ public:
     bool waitUntilActive(XWindow window, int timeoutMs = 5000) const;
     // Asks the window manager to activate the window, and waits until it has.
     void activate(XWindow window) const;
+    // The same as the player does it from a task bar: his click first (here
+    // on a free place of the desktop), then the task bar's request.
+    void activateFromTaskBar(XWindow window) const;
 
     // Moves the window, as the player drags it by its title bar.
     void moveWindow(XWindow window, QPoint to) const;

@@ -998,7 +998,7 @@ void EndToEnd::volverAJugarStartsAFreshGame()
     // The About box blocks only the own board: "¡JUGAR!" in the country
     // window starts a new game while it is open.
     CHECK(openAboutBox(&about));
-    m_desktop.activate(*country); // from the task bar: the tracker may cover its title bar
+    m_desktop.activateFromTaskBar(*country); // the tracker may cover its title bar
     QVERIFY2(m_desktop.waitUntilActive(*country), "the country window does not come to the front");
     // The lists start again at "México" and "Estados Unidos"; "¡JUGAR!" has
     // the focus. The game has marks: asked first, a reflexive Return keeps it.
