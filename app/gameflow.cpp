@@ -37,6 +37,7 @@ void GameFlow::setUpActivation()
     connect(&m_display, &DisplayWindowSystem::windowFocused, &m_activation, &Activation::windowFocused);
     connect(&m_display, &DisplayWindowSystem::playerInput, &m_activation, &Activation::playerInput);
     connect(&m_display, &DisplayWindowSystem::activationAsked, &m_activation, &Activation::activationAsked);
+    connect(&m_display, &DisplayWindowSystem::playerClicked, &m_activation, &Activation::playerClicked);
     m_activation.setStanding([this](const QWidget *window) { return standingOf(window); });
 }
 

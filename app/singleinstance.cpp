@@ -359,8 +359,13 @@ void SingleInstance::serve(int fd)
 {
     auto *connection = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, this);
     auto text = std::make_shared<QByteArray>();
-    // Once only: the notifier goes with its descriptor.
-    const auto finish = [this, connection, fd](std::optional<LaunchTokens> tokens) {
+    auto finished = std::make_shared<bool>(false);
+    // Once only (the request's end and its time may meet): the notifier goes
+    // with its descriptor.
+    const auto finish = [this, connection, fd, finished](std::optional<LaunchTokens> tokens) {
+        if (*finished)
+            return;
+        *finished = true;
         connection->disconnect();
         connection->setEnabled(false);
         connection->deleteLater();

@@ -107,6 +107,8 @@ QWidget *window(QObject *owner, const char *name)
 //   click:W     the player clicks W: his hand, then the window manager
 //               gives W the keyboard and says so
 //   hand        the player's hand alone (a click on the way, its focus to come)
+//   key         a key the window manager acted on, at the time an ask of
+//               ours may have been stamped with too
 //   ask:W       an ask for W of the program's own, not the service's (Qt
 //               activating a dialog it has just shown)
 //   stale:W     such an ask, stamped before the player's latest input and
@@ -156,8 +158,12 @@ private:
             service.activationAsked(w, system.time - 2);
         } else if (what == u"hand") {
             service.playerInput(++system.time);
+            service.playerClicked(system.time);
+        } else if (what == u"key") {
+            service.playerInput(++system.time);
         } else if (what == u"click") {
             service.playerInput(++system.time);
+            service.playerClicked(system.time);
             system.keyboard = w;
             service.windowFocused(w);
         } else {
@@ -264,6 +270,8 @@ private Q_SLOTS:
         QTest::newRow("another focus, not his doing") << QStringList{"ask:owner", "focus:other", "focus:owner"} << QStringList{};
         QTest::newRow("stamped before his click, heard of after it")
             << QStringList{"click:other", "stale:owner", "focus:owner"} << QStringList{"activate other"};
+        QTest::newRow("a key, not a click, before another focus")
+            << QStringList{"ask:owner", "key", "focus:other", "focus:owner"} << QStringList{};
         QTest::newRow("carried out too late to be this ask")
             << QStringList{"ask:owner", "click:other", expired, "focus:owner"} << QStringList{};
     }

@@ -233,7 +233,13 @@ void Activation::playerInput(quint32 time)
 {
     if (!m_lastPlayerInput || qint32(time - *m_lastPlayerInput) > 0)
         m_lastPlayerInput = time;
-    m_inputSinceFocus = true;
+}
+
+void Activation::playerClicked(quint32 time)
+{
+    if (!m_lastClick || qint32(time - *m_lastClick) > 0)
+        m_lastClick = time;
+    m_clickSinceFocus = true;
     m_playersFocus = nullptr;
 }
 
@@ -259,16 +265,17 @@ void Activation::activationAsked(QWidget *window, quint32 time)
 // A window manager on a busy machine may carry out an ask of the program's
 // after the player's click, which it should have refused as the older: the
 // keyboard goes back to the window his click gave it to. A focus that comes
-// with his hand on its way is his own, and stays.
+// with his click on its way is his own, and stays. Only a click counts here:
+// a key's time may be the very time an ask of ours was stamped with.
 void Activation::answerTheLastAsk(QWidget *focused)
 {
     if (!m_lastAsk || focused != m_lastAsk->window)
         return;
-    const bool overtaken = playerActedSince(m_lastAsk->time);
+    const bool overtaken = m_lastClick && qint32(*m_lastClick - m_lastAsk->time) > 0;
     m_lastAsk.reset();
     const QPointer<QWidget> players = m_playersFocus;
     // (A window gone from the screen since is left alone.)
-    if (!overtaken || m_inputSinceFocus || !players || players == focused
+    if (!overtaken || m_clickSinceFocus || !players || players == focused
         || !(players->isVisible() || !players->windowHandle()))
         return;
     qCDebug(lcActivation) << "an ask for" << windowName(focused) << "carried out after the player's click: the keyboard goes back to"
@@ -279,9 +286,9 @@ void Activation::answerTheLastAsk(QWidget *focused)
 void Activation::windowFocused(QWidget *window)
 {
     answerTheLastAsk(window);
-    if (m_inputSinceFocus)
+    if (m_clickSinceFocus)
         m_playersFocus = window;
-    m_inputSinceFocus = false;
+    m_clickSinceFocus = false;
     const QList<QPointer<FocusLoan>> loans = m_loans;
     for (const QPointer<FocusLoan> &loan : loans) {
         if (loan)

@@ -106,6 +106,9 @@ public:
     // activated, stamped `time`: the service's own asks, and Qt's (a dialog
     // shown asks for itself once it is on the screen).
     void activationAsked(QWidget *window, quint32 time);
+    // The window system's report of the player's click at `time`, wherever
+    // it lands (also reported as his input).
+    void playerClicked(quint32 time);
 
     // How long a window manager takes to answer a raise or an activation
     // with a focus change of its own (within milliseconds), short of a
@@ -134,9 +137,10 @@ private:
     Standing m_standing = &Activation::boxStanding;
     QList<QPointer<FocusLoan>> m_loans;
     std::optional<quint32> m_lastPlayerInput;
-    // The player's hand has moved since the last focus change.
-    bool m_inputSinceFocus = false;
-    // The window that the player's latest input gave the keyboard to.
+    // The player's latest click, whether one has come since the last focus
+    // change, and the window it gave the keyboard to.
+    std::optional<quint32> m_lastClick;
+    bool m_clickSinceFocus = false;
     QPointer<QWidget> m_playersFocus;
     // The program's latest ask, until the window manager carries it out or
     // LoanMs have gone by.

@@ -155,6 +155,7 @@ bool DisplayWindowSystem::rawInput(const xcb_ge_generic_event_t *event)
     case XCB_INPUT_RAW_BUTTON_PRESS:
         qCDebug(lcActivation) << "the player clicks, time" << time;
         Q_EMIT playerInput(time);
+        Q_EMIT playerClicked(time);
         return true;
     case XCB_INPUT_RAW_KEY_PRESS:
     case XCB_INPUT_RAW_KEY_RELEASE:

@@ -45,6 +45,8 @@ Q_SIGNALS:
     // The program asked the window manager to activate `window` (an
     // application's _NET_ACTIVE_WINDOW), stamped `time`.
     void activationAsked(QWidget *window, quint32 time);
+    // Of the player's input, his clicks alone.
+    void playerClicked(quint32 time);
 
 private:
     void hearRawInput();

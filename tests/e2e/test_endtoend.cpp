@@ -889,25 +889,33 @@ void EndToEnd::trackerOpensFromBothBoards()
     CHECK(openTracker(m_own, &tracker));
     const QRect area = m_desktop.clientRect(tracker);
 
-    // A new game cleared every flag: ten unticked boxes, alike within each fleet.
+    // A new game cleared every flag: ten unticked boxes, alike within each
+    // fleet, and light inside on either fleet's panel. (Before its first
+    // paint the window is its background colour alone: alike, not light.)
     QImage shot;
-    QVERIFY(Desktop::waitUntil(
-        [&] {
-            shot = m_desktop.screenshot();
-            for (int n = 2; n <= 10; ++n) {
-                if (n != 6 && trackerBox(shot, area, n) != trackerBox(shot, area, n <= 5 ? 1 : 6))
-                    return false;
-            }
-            return true;
-        },
-        LookTimeoutMs));
+    QString problem;
+    QVERIFY2(Desktop::waitUntil(
+                 [&] {
+                     shot = m_desktop.screenshot();
+                     for (int n = 2; n <= 10; ++n) {
+                         if (n != 6 && trackerBox(shot, area, n) != trackerBox(shot, area, n <= 5 ? 1 : 6)) {
+                             problem = QStringLiteral("the unticked boxes differ");
+                             return false;
+                         }
+                     }
+                     for (int n : {1, 6}) {
+                         problem = expectLight(shot, trackerBoxRect(n).translated(area.topLeft()).center(),
+                                               QStringLiteral("unticked check box %1").arg(n));
+                         if (!problem.isEmpty())
+                             return false;
+                     }
+                     return true;
+                 },
+                 LookTimeoutMs),
+             qPrintable(problem));
     m_untickedBoxes.clear();
     for (int n = 1; n <= 10; ++n)
         m_untickedBoxes << trackerBox(shot, area, n);
-    // An unticked box is light inside, on either fleet's panel.
-    for (int n : {1, 6})
-        CHECK(expectLight(shot, trackerBoxRect(n).translated(area.topLeft()).center(),
-                          QStringLiteral("unticked check box %1").arg(n)));
 
     // Tick the own Portaaviones and the opponent's Acorazado.
     for (int n : {1, 7}) {
