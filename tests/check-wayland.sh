@@ -30,6 +30,7 @@ fail() {
   echo "$1"
   echo "--- weston:"; tail -n 20 "$dir/weston.log"
   echo "--- ondamar:"; cat "$dir/ondamar.log"
+  [ -f "$dir/second.log" ] && { echo "--- its second start:"; cat "$dir/second.log"; }
   exit 1
 }
 

@@ -70,9 +70,11 @@ public:
         m_now = until;
     }
 
-    // What the event loop would do next: queued calls, then deletions.
+    // What the event loop would do next: queued calls and the calls they
+    // queue, then deletions.
     static void settle()
     {
+        QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -397,9 +399,17 @@ private Q_SLOTS:
         system.calls.clear();
 
         QEvent activate(QEvent::WindowActivate);
+        system.keyboard = &owner;
         QApplication::sendEvent(&owner, &activate);
         FakeClock::settle();
         QCOMPARE(system.calls, (QStringList{"raise box", "activate box"}));
+        // The ask dropped (xfwm4 stamps its own focus change of the owner
+        // later): asked again until the box has the keyboard, then no more.
+        clock.advance(Activation::LoanRetryMs);
+        QCOMPARE(system.calls, (QStringList{"raise box", "activate box", "activate box"}));
+        system.keyboard = box;
+        clock.advance(Activation::LoanMs);
+        QCOMPARE(system.calls, (QStringList{"raise box", "activate box", "activate box"}));
 
         system.calls.clear();
         box->setWindowState(Qt::WindowMinimized);

@@ -211,6 +211,16 @@ void Activation::bringToFront(QWidget *window)
         m_system.activate(window);
 }
 
+void Activation::bringBack(QWidget *window, QWidget *from)
+{
+    m_system.raise(window);
+    if (!takesFocus(window))
+        return;
+    // A loan whose lending has already come.
+    lend(from, window, LoanMs);
+    m_loans.last()->focused(from);
+}
+
 void Activation::restore(QWidget *window)
 {
     if (window->isMinimized())

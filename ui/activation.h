@@ -76,6 +76,12 @@ public:
     void showInFront(QWidget *window);
     // An open box asked for again: in front and active.
     void bringToFront(QWidget *window);
+    // The window manager gave `from` the keyboard, which belongs to `window`
+    // (a box that blocks it): `window` comes to the front and is asked for
+    // the keyboard until it has it, for LoanMs at most and never after the
+    // player's next input. A busy window manager may drop the first ask as
+    // older than its own focus change of `from`.
+    void bringBack(QWidget *window, QWidget *from);
     // Restored from minimised without being activated.
     static void restore(QWidget *window);
     // Activates `lent` for a moment and gives the keyboard back to `owner`

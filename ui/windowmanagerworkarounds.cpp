@@ -76,7 +76,7 @@ void WindowManagerWorkarounds::bringBackTheBoxThatBlocks(QWidget *blocked)
     if (!box || m_activation.hasKeyboard(box))
         return;
     qCDebug(lcActivation) << "the box" << windowName(box) << "comes back over" << windowName(blocked);
-    m_activation.bringToFront(box);
+    m_activation.bringBack(box, blocked);
 }
 
 // The box comes straight back, with its owner: it is answered first.

@@ -24,6 +24,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 #include <csignal>
 #include <cstdio>
 #include <sys/prctl.h>
@@ -131,6 +132,9 @@ private Q_SLOTS:
     void cleanupTestCase();
 
 private:
+    // The screen judged until it passes or the look's time is up (a window
+    // can be on the screen before its first paint); the last problem otherwise.
+    QString settledLook(const std::function<QString(const QImage &)> &judge) const;
     QString expectLooks(const BoardOnScreen &board, const QString &name, const Marks &marks) const;
     QString expectAllSea(const BoardOnScreen &board, const QString &name) const;
     QString expectBoard(const QString &title, BoardOnScreen *board) const;
@@ -144,6 +148,7 @@ private:
     QString expectCentred(XWindow window, QSize twips, const QString &name) const;
     QString expectButtonEnabled(const BoardOnScreen &board, bool enabled) const;
     QString expectBlackLattice(const BoardOnScreen &board, const QString &name) const;
+    QString blackLatticeProblem(const QImage &shot, const BoardOnScreen &board, const QString &name) const;
     QString expectNoReaction(const BoardOnScreen &enemy) const;
     QString openPopup(const BoardOnScreen &board, const Cell &cell, XWindow *menu, QRect *popup) const;
     QString markEnemyCell(const Cell &cell, const QString &choice, Look expected);
@@ -384,19 +389,23 @@ QString EndToEnd::expectButtonEnabled(const BoardOnScreen &board, bool enabled) 
     // Enabled or not, the button's face is flat white: a column near its left
     // edge, from just inside its top edge to just inside its bottom edge.
     const QRect button = board.gameButton();
-    const QImage shot = m_desktop.screenshot();
-    for (int y = button.top() + 2 * scale(); y <= button.bottom() - 2 * scale(); ++y) {
-        const QPoint at(button.left() + 5 * scale(), y);
-        if (!sameColour(shot.pixel(at), Qt::white))
-            return QStringLiteral("the board button's face is %1 at (%2,%3), expected flat white")
-                .arg(describe(shot.pixel(at))).arg(at.x()).arg(at.y());
-    }
+    const QString face = settledLook([&](const QImage &shot) {
+        for (int y = button.top() + 2 * scale(); y <= button.bottom() - 2 * scale(); ++y) {
+            const QPoint at(button.left() + 5 * scale(), y);
+            if (!sameColour(shot.pixel(at), Qt::white))
+                return QStringLiteral("the board button's face is %1 at (%2,%3), expected flat white")
+                    .arg(describe(shot.pixel(at))).arg(at.x()).arg(at.y());
+        }
+        return QString();
+    });
+    if (!face.isEmpty())
+        return face;
     // An enabled button writes its caption in black; a disabled one in grey.
     int dark = 0;
-    const QRect face = button.adjusted(3, 3, -3, -3);
+    const QRect caption = button.adjusted(3, 3, -3, -3);
     const bool ok = Desktop::waitUntil(
         [&] {
-            dark = darkPixels(m_desktop.screenshot(), face);
+            dark = darkPixels(m_desktop.screenshot(), caption);
             return (dark > 20) == enabled;
         },
         LookTimeoutMs);
@@ -411,7 +420,11 @@ QString EndToEnd::expectButtonEnabled(const BoardOnScreen &board, bool enabled) 
 // the desktop's colours.
 QString EndToEnd::expectBlackLattice(const BoardOnScreen &board, const QString &name) const
 {
-    const QImage shot = m_desktop.screenshot();
+    return settledLook([&](const QImage &shot) { return blackLatticeProblem(shot, board, name); });
+}
+
+QString EndToEnd::blackLatticeProblem(const QImage &shot, const BoardOnScreen &board, const QString &name) const
+{
     for (const Cell &cell : {Cell{0, 1}, Cell{4, 6}, Cell{9, 10}}) {
         if (const QString problem = expectBlackOutline(shot, board.cell(cell.first, cell.second)); !problem.isEmpty())
             return QStringLiteral("%1, cell %2: %3").arg(name, cellName(cell), problem);
@@ -613,10 +626,16 @@ QString EndToEnd::openAboutBox(XWindow *about) const
         return QStringLiteral("\"Acerca de Ondamar\" did not open");
     *about = *window;
     const QRect area = m_desktop.clientRect(*window);
+    return settledLook(
+        [&](const QImage &shot) { return expectLight(shot, area.topLeft() + QPoint(3, 3), QStringLiteral("the About box")); });
+}
+
+QString EndToEnd::settledLook(const std::function<QString(const QImage &)> &judge) const
+{
     QString problem;
     Desktop::waitUntil(
         [&] {
-            problem = expectLight(m_desktop.screenshot(), area.topLeft() + QPoint(3, 3), QStringLiteral("the About box"));
+            problem = judge(m_desktop.screenshot());
             return problem.isEmpty();
         },
         LookTimeoutMs);
@@ -694,14 +713,18 @@ void EndToEnd::countriesAreChosenWithTheKeyboard()
     // "¡JUGAR!" in black on its green face, clear of the focus frame.
     const QRect playText =
         scaled(CountryPlayButton, scale()).translated(m_desktop.clientRect(*country).topLeft()).adjusted(6, 6, -6, -6);
-    const QImage countryShot = m_desktop.screenshot();
-    const int dark = darkPixels(countryShot, playText);
-    QVERIFY2(dark > 20, qPrintable(QStringLiteral("\"¡JUGAR!\" shows %1 black pixels, expected black text").arg(dark)));
-    // The lists' faces are light, right of their texts and left of their arrows.
-    for (const QRect &list : {Twips::rect(CountryLayout::OwnList), Twips::rect(CountryLayout::EnemyList)}) {
-        const QPoint at = m_desktop.clientRect(*country).topLeft() + QPoint(list.left() + list.width() * 2 / 3, list.center().y()) * scale();
-        CHECK(expectLight(countryShot, at, QStringLiteral("a country list")));
-    }
+    CHECK(settledLook([&](const QImage &shot) {
+        if (const int dark = darkPixels(shot, playText); dark <= 20)
+            return QStringLiteral("\"¡JUGAR!\" shows %1 black pixels, expected black text").arg(dark);
+        // The lists' faces are light, right of their texts and left of their arrows.
+        for (const QRect &list : {Twips::rect(CountryLayout::OwnList), Twips::rect(CountryLayout::EnemyList)}) {
+            const QPoint at = m_desktop.clientRect(*country).topLeft()
+                              + QPoint(list.left() + list.width() * 2 / 3, list.center().y()) * scale();
+            if (const QString problem = expectLight(shot, at, QStringLiteral("a country list")); !problem.isEmpty())
+                return problem;
+        }
+        return QString();
+    }));
 
     // The focus starts on "¡JUGAR!": Tab to the player's list, four down from
     // "México" to "Japón"; Tab to the opponent's list, four down from "Estados
@@ -744,8 +767,10 @@ void EndToEnd::instructionsGiveWayToTheGrid()
     // its centred heading, where it is plain white).
     CHECK(expectLooks(m_own, QStringLiteral("own board under the instructions"),
                       {{{0, 1}, Look::Miss}, {{0, 10}, Look::Miss}}));
-    const int dark = darkPixels(m_desktop.screenshot(), m_own.continueButton().adjusted(3, 3, -3, -3));
-    QVERIFY2(dark > 20, qPrintable(QStringLiteral("\"CONTINUAR\" shows %1 black pixels, expected black text").arg(dark)));
+    CHECK(settledLook([&](const QImage &shot) {
+        const int dark = darkPixels(shot, m_own.continueButton().adjusted(3, 3, -3, -3));
+        return dark > 20 ? QString() : QStringLiteral("\"CONTINUAR\" shows %1 black pixels, expected black text").arg(dark);
+    }));
     // A double click: the first click hides the panel, the second, landing
     // on the grid just uncovered, draws nothing.
     m_desktop.doubleClick(m_own.continueButton().center());
@@ -781,8 +806,11 @@ void EndToEnd::wrongFleetIsQuestionedFirst()
     QVERIFY2(question, "no message box \"Ondamar\" after \"JUGAR\" with a wrong fleet");
     QVERIFY2(m_desktop.waitUntilActive(*question), "the question about the fleet does not have the focus");
     const QRect box = m_desktop.clientRect(*question);
-    const QImage boxShot = m_desktop.screenshot();
-    CHECK(expectLight(boxShot, box.topLeft() + QPoint(3, 3), QStringLiteral("the message box")));
+    QImage boxShot;
+    CHECK(settledLook([&](const QImage &shot) {
+        boxShot = shot;
+        return expectLight(shot, box.topLeft() + QPoint(3, 3), QStringLiteral("the message box"));
+    }));
     // Its buttons carry no icons: nothing greenish or reddish in the box (its icon is blue).
     int blobs = 0;
     for (int y = box.top(); y <= box.bottom(); ++y) {

@@ -352,25 +352,40 @@ void Resume::aKilledGameComesBackAsItWas()
     CHECK(expectLooks(m_enemy, QStringLiteral("enemy board taken up"), m_enemyMarks));
     CHECK(expectButtonEnabled(true));
     m_desktop.moveTo(QPoint(2, 2));
-    QTest::qWait(QuietMs);
-    shot = m_desktop.screenshot();
-    for (auto it = m_ownMarks.cbegin(); it != m_ownMarks.cend(); ++it) {
-        QVERIFY2(shot.copy(cellMiddle(m_own, it.key())) == ownCells[it.key()],
-                 qPrintable(QStringLiteral("own cell %1 differs from before").arg(cellName(it.key()))));
-        QVERIFY2(shot.copy(cellMiddle(m_enemy, it.key())) == enemyCells[it.key()],
-                 qPrintable(QStringLiteral("enemy cell %1 differs from before").arg(cellName(it.key()))));
-    }
+    // The boards as they were, once painted.
+    QString differs;
+    Desktop::waitUntil(
+        [&] {
+            shot = m_desktop.screenshot();
+            differs.clear();
+            for (auto it = m_ownMarks.cbegin(); it != m_ownMarks.cend() && differs.isEmpty(); ++it) {
+                if (shot.copy(cellMiddle(m_own, it.key())) != ownCells[it.key()])
+                    differs = QStringLiteral("own cell %1 differs from before").arg(cellName(it.key()));
+                else if (shot.copy(cellMiddle(m_enemy, it.key())) != enemyCells[it.key()])
+                    differs = QStringLiteral("enemy cell %1 differs from before").arg(cellName(it.key()));
+            }
+            return differs.isEmpty();
+        },
+        LookTimeoutMs);
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
     // In play, with the attack mode at none: a dismissed pop-up clears the cell.
     CHECK(markEnemyCell({4, 4}, 0, Look::Sea));
     CHECK(openTracker(&tracker));
     const QRect areaAgain = m_desktop.clientRect(tracker);
     m_desktop.moveTo(QPoint(2, 2));
-    QTest::qWait(QuietMs);
-    shot = m_desktop.screenshot();
-    for (int n = 1; n <= 10; ++n) {
-        QVERIFY2(shot.copy(trackerBoxRect(n).translated(areaAgain.topLeft())) == boxes[n - 1],
-                 qPrintable(QStringLiteral("tracker box %1 differs from before").arg(n)));
-    }
+    int differing = 0;
+    Desktop::waitUntil(
+        [&] {
+            shot = m_desktop.screenshot();
+            differing = 0;
+            for (int n = 1; n <= 10 && !differing; ++n) {
+                if (shot.copy(trackerBoxRect(n).translated(areaAgain.topLeft())) != boxes[n - 1])
+                    differing = n;
+            }
+            return differing == 0;
+        },
+        LookTimeoutMs);
+    QVERIFY2(differing == 0, qPrintable(QStringLiteral("tracker box %1 differs from before").arg(differing)));
 }
 
 void Resume::thePlayersOwnEndLeavesNothingToAsk()
