@@ -117,7 +117,6 @@ QWidget *GameFlow::refer(WindowId id)
         return slot;
     QWidget *window = create(id);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowIcon(Pictures::applicationIcon());
     // F1 opens the help from every window; the own board has it in its "Ayuda" menu.
     if (id != WindowId::OwnBoard && id != WindowId::Splash) {
         auto *help = new QAction(window);

@@ -74,7 +74,6 @@ GameKeeper::GameKeeper(const QString &directory, QObject *parent)
     connect(&m_retry, &QTimer::timeout, this, &GameKeeper::write);
     m_thread.setObjectName(QStringLiteral("keeper"));
     m_writer->moveToThread(&m_thread);
-    m_thread.start();
 }
 
 GameKeeper::~GameKeeper()
@@ -94,13 +93,23 @@ QString GameKeeper::filePath() const
     return m_own ? m_folder.path() + u'/' + m_own->fileName : QString();
 }
 
+// The writer's thread starts with the first write: a start that finds
+// nothing to write waits for no thread.
+void GameKeeper::startWriter()
+{
+    if (!m_thread.isRunning())
+        m_thread.start();
+}
+
 void GameKeeper::post(std::function<void()> job)
 {
+    startWriter();
     QMetaObject::invokeMethod(m_writer, std::move(job), Qt::QueuedConnection);
 }
 
 void GameKeeper::waitForWrites()
 {
+    startWriter();
     QMetaObject::invokeMethod(m_writer, [] {}, Qt::BlockingQueuedConnection);
     // What the writes reported is told now, not after the caller has gone on.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);

@@ -118,6 +118,7 @@ private:
     // Takes a file of this run's own; empty, or why none could be had.
     QString takeFreeFile();
     void letGo(QList<Held> &held);
+    void startWriter();
 
     KeptFolder m_folder;
     std::optional<Held> m_own;

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QSessionManager>
+#include <QTimer>
 #include <QTranslator>
 
 #include <cstdio>
@@ -44,7 +45,6 @@ int main(int argc, char *argv[])
     applyOndamarLook();
     InputGuard::install();
     XWindowSetup::install();
-    QApplication::setWindowIcon(Pictures::applicationIcon());
     // Lets the desktop match the windows with the installed desktop entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(ONDAMAR_APP_ID));
     QApplication::setQuitOnLastWindowClosed(false);
@@ -79,5 +79,9 @@ int main(int argc, char *argv[])
     });
     tellWhereWaylandPlacesWindows(flow);
     flow.show(WindowId::Splash);
+    // Every window's icon, once the splash is on the screen (the splash has
+    // no title bar and no task bar entry to show it): decoded and sent to
+    // the window system, the icon's sizes would keep its first frame waiting.
+    QTimer::singleShot(0, &app, [] { QApplication::setWindowIcon(Pictures::applicationIcon()); });
     return QApplication::exec();
 }

@@ -70,6 +70,12 @@ public:
         m_now = until;
     }
 
+    qint64 nowMs() const override { return m_now; }
+    qsizetype waiting() const
+    {
+        return std::count_if(m_pending.cbegin(), m_pending.cend(), [](const Pending &p) { return !p.context.isNull(); });
+    }
+
     // What the event loop would do next: queued calls and the calls they
     // queue, then deletions.
     static void settle()
@@ -284,6 +290,15 @@ private Q_SLOTS:
         LoanDesk d;
         d.run(steps);
         QCOMPARE(d.system.calls, calls);
+    }
+
+    // An ask heard of sets no timer: a program that waits for the player
+    // wakes for nothing.
+    void anAskWakesNothingLater()
+    {
+        LoanDesk d;
+        d.run({"ask:owner", "stale:other"});
+        QCOMPARE(d.clock.waiting(), 0);
     }
 
     // The same for the loan's own ask, carried out after the player's click.

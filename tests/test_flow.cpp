@@ -72,6 +72,7 @@ public:
     {
         m_held.append({context, std::move(call)});
     }
+    qint64 nowMs() const override { return 0; } // stands still while it holds
     void release()
     {
         const auto held = std::exchange(m_held, {});

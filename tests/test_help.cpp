@@ -5,6 +5,7 @@
 #include "ui/enemyboardwindow.h"
 #include "ui/ownboardwindow.h"
 #include "ui/aboutbox.h"
+#include "ui/pictures.h"
 #include "app/networkstatus.h"
 #include "testsupport.h"
 
@@ -323,7 +324,7 @@ private Q_SLOTS:
                 seen.text = label->text();
             if (auto *label = box->findChild<QLabel *>(QStringLiteral("imgIcon"))) {
                 seen.icon = label->pixmap().toImage();
-                seen.expectedIcon = f.board->windowIcon().pixmap(label->pixmap().size()).toImage();
+                seen.expectedIcon = Pictures::applicationIcon().pixmap(label->pixmap().size()).toImage();
             }
             // Nothing but the player closes the box.
             settle();

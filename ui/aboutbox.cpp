@@ -2,6 +2,7 @@
 #include "ui/aboutbox.h"
 
 #include "ui/messages.h"
+#include "ui/pictures.h"
 #include "ui/fixedsizewindow.h"
 #include "ui/windowkinds.h"
 #include "ui/windowtitles.h"
@@ -27,7 +28,8 @@ AboutBox::AboutBox(QWidget *owner) : QDialog(owner)
     // Like the shell's About box, it blocks its owner and leaves the other windows be.
     setWindowModality(Qt::WindowModal);
     setWindowFlags(WindowKind::Box);
-    const QIcon icon = owner ? owner->windowIcon() : QApplication::windowIcon();
+    // The program's own icon, whatever the desktop gives windows without one.
+    const QIcon icon = Pictures::applicationIcon();
     setWindowIcon(icon);
 
     auto *iconLabel = new QLabel(this);

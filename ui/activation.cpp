@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
@@ -28,6 +29,16 @@ public:
             call();
         });
         timer->start(ms);
+    }
+    qint64 nowMs() const override { return m_clock.elapsed(); }
+
+private:
+    QElapsedTimer m_clock = started();
+    static QElapsedTimer started()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        return clock;
     }
 };
 
@@ -260,16 +271,7 @@ bool Activation::playerActedSince(quint32 time) const
 
 void Activation::activationAsked(QWidget *window, quint32 time)
 {
-    const int serial = ++m_asks;
-    m_lastAsk = Ask();
-    m_lastAsk->window = window;
-    m_lastAsk->time = time;
-    m_lastAsk->serial = serial;
-    // Carried out later than this, a focus change is no answer to it.
-    m_clock.callAfter(LoanMs, this, [this, serial] {
-        if (m_lastAsk && m_lastAsk->serial == serial)
-            m_lastAsk.reset();
-    });
+    m_lastAsk = Ask{window, time, m_clock.nowMs()};
 }
 
 // A window manager on a busy machine may carry out an ask of the program's
@@ -279,6 +281,11 @@ void Activation::activationAsked(QWidget *window, quint32 time)
 // a key's time may be the very time an ask of ours was stamped with.
 void Activation::answerTheLastAsk(QWidget *focused)
 {
+    // Carried out LoanMs after it was heard of, or later, a focus change
+    // is no answer to it. (Judged as the focus comes: no timer wakes the
+    // program while it waits.)
+    if (m_lastAsk && m_clock.nowMs() - m_lastAsk->madeMs >= LoanMs)
+        m_lastAsk.reset();
     if (!m_lastAsk || focused != m_lastAsk->window)
         return;
     const bool overtaken = m_lastClick && qint32(*m_lastClick - m_lastAsk->time) > 0;

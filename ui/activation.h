@@ -37,6 +37,8 @@ public:
         virtual ~Clock() = default;
         // Calls `call` after `ms`, unless `context` is gone by then.
         virtual void callAfter(int ms, QObject *context, std::function<void()> call) = 0;
+        // Milliseconds from some fixed moment, steadily on.
+        virtual qint64 nowMs() const = 0;
     };
     // Qt's timers.
     static Clock &qtTimers();
@@ -152,9 +154,8 @@ private:
     // LoanMs have gone by.
     struct Ask {
         QPointer<QWidget> window;
-        quint32 time = 0;
-        int serial = 0;
+        quint32 time = 0;   // stamped, by the window system's clock
+        qint64 madeMs = 0;  // heard of, by the service's clock
     };
     std::optional<Ask> m_lastAsk;
-    int m_asks = 0;
 };

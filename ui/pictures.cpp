@@ -18,6 +18,8 @@ static void registerPrerendered()
 namespace {
 
 // The program's icon: the window system is offered the sizes rendered ahead.
+// Each size is decoded once, whichever window asks: every window shares the
+// application's icon.
 class IconEngine : public QIconEngine
 {
 public:
@@ -31,7 +33,13 @@ public:
     }
     QPixmap pixmap(const QSize &size, QIcon::Mode, QIcon::State) override
     {
-        return Pictures::svg(QStringLiteral(":/icon.svg"), size);
+        for (const QPixmap &decoded : std::as_const(m_decoded)) {
+            if (decoded.size() == size)
+                return decoded;
+        }
+        QPixmap decoded = Pictures::svg(QStringLiteral(":/icon.svg"), size);
+        m_decoded.append(decoded);
+        return decoded;
     }
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
     {
@@ -40,6 +48,9 @@ public:
         picture.setDevicePixelRatio(ratio);
         painter->drawPixmap(rect, picture);
     }
+
+private:
+    QList<QPixmap> m_decoded;
 };
 
 } // namespace
