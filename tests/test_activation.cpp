@@ -426,6 +426,18 @@ private Q_SLOTS:
         clock.advance(Activation::LoanMs);
         QCOMPARE(system.calls, (QStringList{"raise box", "activate box", "activate box"}));
 
+        // Answered meanwhile, the box is asked for no more.
+        system.calls.clear();
+        system.keyboard = &owner;
+        QApplication::sendEvent(&owner, &activate);
+        FakeClock::settle();
+        QCOMPARE(system.calls, (QStringList{"raise box", "activate box"}));
+        box->hide();
+        clock.advance(Activation::LoanMs);
+        QCOMPARE(system.calls, (QStringList{"raise box", "activate box"}));
+        box->show();
+        FakeClock::settle();
+
         system.calls.clear();
         box->setWindowState(Qt::WindowMinimized);
         FakeClock::settle();

@@ -75,7 +75,8 @@ class FocusLoan : public QObject
 {
 public:
     FocusLoan(Activation &service, QWidget *lent, QWidget *owner, int waitMs)
-        : QObject(lent), m_service(service), m_owner(owner), m_since(service.m_system.now())
+        : QObject(lent), m_service(service), m_owner(owner), m_ownerWasVisible(owner && owner->isVisible()),
+          m_since(service.m_system.now())
     {
         setObjectName(QStringLiteral("focusLoan"));
         qCDebug(lcActivation) << "loan of" << windowName(lent) << "for" << windowName(owner) << "begins, at most" << waitMs << "ms";
@@ -101,7 +102,7 @@ private:
     {
         if (m_ended)
             return;
-        if (!m_owner || playerChose()) {
+        if (ownerGone() || playerChose()) {
             end();
             return;
         }
@@ -119,7 +120,7 @@ private:
         m_service.m_clock.callAfter(Activation::LoanRetryMs, this, [this] {
             if (m_ended)
                 return;
-            if ((m_owner && m_service.m_system.hasKeyboard(m_owner)) || playerChose()) {
+            if (ownerGone() || m_service.m_system.hasKeyboard(m_owner) || playerChose()) {
                 end();
                 return;
             }
@@ -134,7 +135,7 @@ private:
     {
         if (m_ended)
             return;
-        const bool askAgain = m_owner && !playerChose() && keyboardLeftToTheLoan();
+        const bool askAgain = !ownerGone() && !playerChose() && keyboardLeftToTheLoan();
         qCDebug(lcActivation) << "loan of" << windowName(parent()) << "expires;" << (askAgain ? "asks once more" : "asks nothing");
         if (askAgain)
             m_service.m_system.activate(m_owner);
@@ -150,6 +151,10 @@ private:
             qCDebug(lcActivation) << "loan of" << windowName(parent()) << "gives way to the player";
         return chose;
     }
+
+    // The owner was closed meanwhile (a box the player answered): nothing is
+    // asked for it any more.
+    bool ownerGone() const { return !m_owner || (m_ownerWasVisible && !m_owner->isVisible()); }
 
     // The keyboard is with the lent window, or with none of the program's
     // windows yet.
@@ -172,6 +177,7 @@ private:
 
     Activation &m_service;
     QPointer<QWidget> m_owner;
+    bool m_ownerWasVisible;
     quint32 m_since; // when the loan began, by the window system's clock
     bool m_asked = false;
     bool m_retrying = false;
