@@ -8,7 +8,6 @@
 #include "ui/windowtitles.h"
 #include "game/version.h"
 
-#include <QApplication>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
