@@ -303,9 +303,11 @@ void Desktop::click(QPoint at, int button) const
     if (m_lastClickWasOnFrame)
         waitOutDoubleClick();
     m_lastClickWasOnFrame = false;
-    m_lastClick.start();
     run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
                                     QString::number(at.y()), QStringLiteral("click"), QString::number(button)});
+    // Timed from when the click has reached the X server: on a busy machine
+    // the tool may take a while to start and move the pointer first.
+    m_lastClick.start();
 }
 
 void Desktop::moveTo(QPoint at) const
