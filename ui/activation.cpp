@@ -18,6 +18,7 @@ namespace {
 class TimerClock : public Activation::Clock
 {
 public:
+    TimerClock() { m_clock.start(); }
     void callAfter(int ms, QObject *context, std::function<void()> call) override
     {
         // A child of `context`: a loan that ends takes its timers with it,
@@ -33,13 +34,7 @@ public:
     qint64 nowMs() const override { return m_clock.elapsed(); }
 
 private:
-    QElapsedTimer m_clock = started();
-    static QElapsedTimer started()
-    {
-        QElapsedTimer clock;
-        clock.start();
-        return clock;
-    }
+    QElapsedTimer m_clock;
 };
 
 // The window's state restored from minimised, and not active: Qt would ask
