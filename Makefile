@@ -3,10 +3,10 @@
 # tools too (tools/install-deps).
 BUILD ?= build
 JOBS  ?= $(shell nproc)
-# Tests at once: twice the cores, as most of them wait on a screen rather
+# Tests at once: three per core, as most of them wait on a screen rather
 # than compute; the few that compute take two places each (PROCESSORS in
 # tests/CMakeLists.txt).
-TEST_JOBS ?= $(shell echo $$((2 * $(JOBS))))
+TEST_JOBS ?= $(shell echo $$((3 * $(JOBS))))
 MAKEFLAGS += --no-print-directory
 # `make test ONDAMAR_WERROR=ON` (as CI does): any compiler warning fails the
 # build. Unset, the build keeps what it was configured with.
@@ -53,10 +53,11 @@ run: run-deps
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS)
 
-test-asan: deps
-	@$(call cmake_configure,-S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DONDAMAR_SANITIZE=ON $(options))
-	@cmake --build build-asan -j $(JOBS)
-	cd build-asan && ctest --output-on-failure -j $(TEST_JOBS)
+# Every test runs twice, against the program as built and against its twin
+# built with the sanitizers (tests/sanitizedtwin.cmake); `make test-asan`
+# runs the second kind alone.
+test-asan: build
+	cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS) -L sanitized
 
 # A Debian package (.deb) in $(BUILD), for `apt-get install ./ondamar_*.deb`,
 # built as Debian builds its own (tools/build-deb) in build-deb/: the same
@@ -71,4 +72,4 @@ bench: deps
 	./build-bench/bench/ondamar_bench
 
 clean:
-	rm -rf $(BUILD) build-asan build-bench build-deb
+	rm -rf $(BUILD) build-bench build-deb

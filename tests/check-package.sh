@@ -23,7 +23,9 @@ export SOURCE_DATE_EPOCH
 trap '[ -z "$second_build" ] || wait "$second_build" || true; rm -rf "$out"' EXIT
 
 # As `make package` calls it: folders relative to where it is called.
-(cd "$out" && "$src/tools/build-deb" "$src" "$build/deb-tree" debs)
+# Both builds give way to the tests beside them, which mostly wait on the
+# screen and time what they see: the package's work fills the gaps.
+(cd "$out" && nice -n 10 "$src/tools/build-deb" "$src" "$build/deb-tree" debs)
 deb=$(ls "$out"/debs/ondamar_*.deb)
 
 [ "$(basename "$deb")" = "ondamar_${version}_$(dpkg --print-architecture).deb" ] ||
@@ -40,7 +42,7 @@ rm -rf "$copy" && mkdir -p "$copy"
 (cd "$src" && git ls-files -z --cached --others --exclude-standard | xargs -0 cp -p --parents -t "$copy")
 again="$build/deb-tree-again/second build"
 (umask 002 && cd "$out" && env TZ=Pacific/Kiritimati LANG=es_ES.UTF-8 LC_ALL= CCACHE_DISABLE=1 \
-   "$copy/tools/build-deb" "$copy" "$again" again) >"$out/again.log" 2>&1 &
+   nice -n 10 "$copy/tools/build-deb" "$copy" "$again" again) >"$out/again.log" 2>&1 &
 second_build=$!
 
 fail=0
