@@ -23,6 +23,7 @@ public:
     BoardOnScreen(XWindow window, const QRect &clientWindow, int scale = 1);
 
     XWindow window() const { return m_window; }
+    int scale() const { return m_scale; }
     QRect clientArea() const { return m_area; }
     QRect menuBar() const { return m_menuBar; }
     // The window's own area, menu bar and client area.

@@ -116,10 +116,13 @@ inline QString expectLooks(const Desktop &desktop, const BoardOnScreen &board, c
     Desktop::waitUntil(
         [&] {
             problem.clear();
+            // Judged where the board stands as the screen is taken: a slow
+            // program may still move a board a little after it first appears.
+            const BoardOnScreen now(board.window(), desktop.clientRect(board.window()), board.scale());
             const QImage shot = desktop.screenshot();
             for (auto it = marks.cbegin(); it != marks.cend() && problem.isEmpty(); ++it) {
                 QString seen;
-                if (!board.shows(shot, it.key().first, it.key().second, it.value(), sea, &seen))
+                if (!now.shows(shot, it.key().first, it.key().second, it.value(), sea, &seen))
                     problem = QStringLiteral("%1 %2: expected %3, saw %4")
                                   .arg(name, cellName(it.key()), lookName(it.value()), seen);
             }
