@@ -181,7 +181,7 @@ private:
 
 Activation::Clock &Activation::qtTimers()
 {
-    static TimerClock timers; // keeps no state of its own
+    static TimerClock timers; // its one state, when it was made, never changes
     return timers;
 }
 
