@@ -38,6 +38,7 @@ void GameFlow::setUpActivation()
     connect(&m_display, &DisplayWindowSystem::playerInput, &m_activation, &Activation::playerInput);
     connect(&m_display, &DisplayWindowSystem::activationAsked, &m_activation, &Activation::activationAsked);
     connect(&m_display, &DisplayWindowSystem::playerClicked, &m_activation, &Activation::playerClicked);
+    connect(&m_display, &DisplayWindowSystem::windowMapped, &m_activation, &Activation::windowMapped);
     m_activation.setStanding([this](const QWidget *window) { return standingOf(window); });
 }
 

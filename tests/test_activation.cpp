@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QHash>
+#include <QSet>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
@@ -32,12 +33,14 @@ public:
             asked(window); // as the X server shows the request on its way
     }
     bool hasKeyboard(QWidget *window) const override { return window == keyboard; }
+    bool isOnScreen(QWidget *window) const override { return onScreen.contains(window); }
     // As on X11: the server's reports, not Qt's activation.
     bool reportsFocus() const override { return true; }
     quint32 now() const override { return time; }
 
     QStringList calls;
     QPointer<QWidget> keyboard;
+    QSet<const QWidget *> onScreen;
     quint32 time = 100000;
     std::function<void(QWidget *)> asked;
 };
@@ -121,6 +124,9 @@ QWidget *window(QObject *owner, const char *name)
 //               activating a dialog it has just shown)
 //   stale:W     such an ask, stamped before the player's latest input and
 //               heard of only now
+//   onscreen:W  W is on the screen, by the server's word, unreported
+//   map:W       the server's report that W has come on the screen (MapNotify)
+//   show:W      the program shows W
 // Steps joined by "+" come in one batch, before the event loop runs again.
 struct Desk {
     FakeWindowSystem system;
@@ -164,6 +170,12 @@ private:
             service.activationAsked(w, system.time);
         } else if (what == u"stale") {
             service.activationAsked(w, system.time - 2);
+        } else if (what == u"onscreen") {
+            system.onScreen.insert(w);
+        } else if (what == u"map") {
+            service.windowMapped(w);
+        } else if (what == u"show") {
+            w->show();
         } else if (what == u"hand") {
             service.playerInput(++system.time);
             service.playerClicked(system.time);
@@ -178,6 +190,25 @@ private:
             QFAIL(qPrintable(QStringLiteral("no such step: ") + step));
         }
     }
+};
+
+// Reports a window's map from within its show.
+class MapWithinShow : public QObject
+{
+public:
+    MapWithinShow(Desk &desk, QWidget *window) : m_desk(desk) { window->installEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            auto *window = static_cast<QWidget *>(watched);
+            m_desk.system.onScreen.insert(window);
+            m_desk.service.windowMapped(window);
+        }
+        return false;
+    }
+
+private:
+    Desk &m_desk;
 };
 
 } // namespace
@@ -483,31 +514,71 @@ private Q_SLOTS:
         QCOMPARE(system.calls.contains(QStringLiteral("raise board")), !enabled);
     }
 
-    // Shown in front: restored, raised and active; a window that takes no
-    // focus is only raised.
+    // Shown in front: restored, raised and active. A window already on the
+    // screen is asked for at once; one that was not, once it is, and only if
+    // it still needs the keyboard then: Qt would send its own ask however
+    // late the window came, over a minimise or a focus that came meanwhile.
+    // A window that takes no focus is only raised.
     void showInFront_data()
     {
         QTest::addColumn<bool>("takesFocus");
-        QTest::newRow("takes focus") << true;
-        QTest::newRow("takes no focus") << false;
+        QTest::addColumn<bool>("onScreen"); // before it is shown
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<int>("asks");
+        const QString mapped = QStringLiteral("onscreen:w+map:w");
+        QTest::newRow("on the screen: asked for at once") << true << true << QStringList{} << 1;
+        QTest::newRow("takes no focus") << false << false << QStringList{mapped} << 0;
+        QTest::newRow("not on the screen: nothing till it is") << true << false << QStringList{"wait:5000"} << 0;
+        QTest::newRow("asked for once on the screen") << true << false << QStringList{mapped} << 1;
+        QTest::newRow("a second map asks nothing") << true << false << QStringList{mapped, "map:w"} << 1;
+        QTest::newRow("another window's map is not its own") << true << false << QStringList{"map:other", mapped} << 1;
+        QTest::newRow("given the keyboard as it was mapped")
+            << true << false << QStringList{"onscreen:w+keyboard:w+map:w"} << 0;
+        QTest::newRow("focused before its map is heard") << true << false << QStringList{"focus:w", mapped} << 0;
+        QTest::newRow("off the screen again when its map is heard") << true << false << QStringList{"map:w"} << 0;
+        QTest::newRow("the player's hand before its map") << true << false << QStringList{"hand", mapped} << 0;
+        QTest::newRow("another window's focus meanwhile")
+            << true << false << QStringList{"focus:other+keyboard:other", mapped} << 1;
+        QTest::newRow("another window shown meanwhile") << true << false << QStringList{"show:other", mapped} << 0;
     }
     void showInFront()
     {
         QFETCH(bool, takesFocus);
-        FakeWindowSystem system;
-        FakeClock clock;
-        Activation service(system, clock);
-        QWidget w;
-        w.setObjectName(QStringLiteral("w"));
-        w.setWindowFlag(Qt::WindowDoesNotAcceptFocus, !takesFocus);
-        w.showMinimized();
-        QTRY_VERIFY(w.isMinimized());
-        system.calls.clear();
-        service.showInFront(&w);
-        QVERIFY(w.isVisible());
-        QVERIFY(!w.isMinimized());
-        const QStringList expected = takesFocus ? QStringList{"raise w", "activate w"} : QStringList{"raise w"};
-        QCOMPARE(system.calls, expected);
+        QFETCH(bool, onScreen);
+        QFETCH(QStringList, steps);
+        QFETCH(int, asks);
+        Desk d;
+        QObject scope;
+        QWidget *w = window(&scope, "w");
+        QWidget *other = window(&scope, "other");
+        d.named = {{"w", w}, {"other", other}};
+        w->setWindowFlag(Qt::WindowDoesNotAcceptFocus, !takesFocus);
+        if (onScreen) {
+            w->show();
+            d.system.onScreen.insert(w);
+        } else {
+            w->showMinimized();
+            QTRY_VERIFY(w->isMinimized());
+        }
+        d.service.showInFront(w);
+        QVERIFY(w->isVisible());
+        QVERIFY(!w->isMinimized());
+        QCOMPARE(d.system.calls.value(0), QStringLiteral("raise w"));
+        d.run(steps);
+        QCOMPARE(d.asksFor(QStringLiteral("w")), asks);
+        QCOMPARE(d.clock.waiting(), 0); // the wait for the map sets no timer
+    }
+
+    // A window can come on the screen within its own show (Qt waits there
+    // for the first window's map): it is asked for all the same.
+    void mappedWithinItsShow()
+    {
+        Desk d;
+        QObject scope;
+        QWidget *w = window(&scope, "w");
+        MapWithinShow mapper(d, w);
+        d.service.showInFront(w);
+        QCOMPARE(d.asksFor(QStringLiteral("w")), 1);
     }
 };
 

@@ -205,19 +205,46 @@ Activation::~Activation()
         delete loan.data();
 }
 
+// Qt holds an ask for a window that is not on the screen until it hears that
+// the window is, and then sends it however late that is: over a minimise or
+// a focus change that came meanwhile, the window manager would carry it out.
+// So such a window is asked for by the service once it is on the screen, and
+// only if it has not had the keyboard already.
 void Activation::showInFront(QWidget *window)
 {
     // Out of the task bar too: a minimised window is restored before it comes to the front.
     const bool focusable = takesFocus(window);
-    window->setWindowState(withoutMinimised(window) | (focusable ? Qt::WindowActive : Qt::WindowNoState));
+    const bool askOnceMapped = focusable && m_system.reportsFocus() && !m_system.isOnScreen(window);
+    m_askOnceMapped.reset();
+    if (askOnceMapped) // before the show: a window may come on the screen within it
+        m_askOnceMapped = MapWait{window, m_system.now()};
+    window->setWindowState(withoutMinimised(window)
+                           | (focusable && !askOnceMapped ? Qt::WindowActive : Qt::WindowNoState));
     window->show();
     m_system.raise(window);
-    if (focusable)
+    if (focusable && !askOnceMapped)
+        m_system.activate(window);
+}
+
+// The window shown has come on the screen. The window manager has usually
+// given it the keyboard as it mapped it; if not, it is asked for, unless the
+// player's hand has moved since it was shown or it has left the screen again
+// (minimised from a task bar before its map was heard).
+void Activation::windowMapped(QWidget *window)
+{
+    if (!m_askOnceMapped || m_askOnceMapped->window != window)
+        return;
+    const quint32 since = m_askOnceMapped->since;
+    m_askOnceMapped.reset();
+    const bool ask = !playerActedSince(since) && !m_system.hasKeyboard(window) && m_system.isOnScreen(window);
+    qCDebug(lcActivation) << windowName(window) << "is on the screen;" << (ask ? "asks for it" : "asks nothing");
+    if (ask)
         m_system.activate(window);
 }
 
 void Activation::bringToFront(QWidget *window)
 {
+    m_askOnceMapped.reset();
     m_system.raise(window);
     if (takesFocus(window))
         m_system.activate(window);
@@ -225,6 +252,7 @@ void Activation::bringToFront(QWidget *window)
 
 void Activation::bringBack(QWidget *window, QWidget *from)
 {
+    m_askOnceMapped.reset();
     m_system.raise(window);
     if (!takesFocus(window))
         return;
@@ -241,6 +269,7 @@ void Activation::restore(QWidget *window)
 
 void Activation::lendFocus(QWidget *lent, QWidget *owner)
 {
+    m_askOnceMapped.reset();
     lend(lent, owner, LoanMs);
     m_system.activate(lent);
 }
@@ -303,6 +332,8 @@ void Activation::answerTheLastAsk(QWidget *focused)
 
 void Activation::windowFocused(QWidget *window)
 {
+    if (m_askOnceMapped && m_askOnceMapped->window == window)
+        m_askOnceMapped.reset(); // the window manager gave it the keyboard by itself
     answerTheLastAsk(window);
     if (m_clickSinceFocus)
         m_playersFocus = window;
@@ -341,6 +372,7 @@ void Activation::raiseInStandingOrder(QWidget *active)
         m_system.raise(window);
     if (!active || !takesFocus(active))
         return;
+    m_askOnceMapped.reset();
     m_system.activate(active);
     // xfwm4 gives the focus to the window it raised last, after the activation.
     if (!windows.isEmpty() && windows.last() != active)
@@ -367,13 +399,22 @@ QWidget *Activation::bringWindowsToFront(QWidget *main)
 }
 
 // Where the window system does not report the keyboard itself, Qt's
-// activation of a window is its report.
+// activation of a window is its report. Another window shown (a box, a
+// window the player restored) is the one to have the keyboard now.
 bool Activation::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::WindowActivate || !watched->isWidgetType() || !static_cast<QWidget *>(watched)->isWindow())
+    if ((event->type() != QEvent::WindowActivate && event->type() != QEvent::Show) || !watched->isWidgetType()
+        || !static_cast<QWidget *>(watched)->isWindow())
         return false;
+    auto *window = static_cast<QWidget *>(watched);
+    if (event->type() == QEvent::Show) {
+        if (m_askOnceMapped && m_askOnceMapped->window != window && takesFocus(window)
+            && window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip)
+            m_askOnceMapped.reset();
+        return false;
+    }
     qCDebug(lcActivation) << "Qt activates" << windowName(watched);
     if (!m_system.reportsFocus())
-        windowFocused(static_cast<QWidget *>(watched));
+        windowFocused(window);
     return false;
 }

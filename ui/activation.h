@@ -52,6 +52,9 @@ public:
         virtual void activate(QWidget *window) = 0;
         // By the window system's own word (on X11 the server's input focus).
         virtual bool hasKeyboard(QWidget *window) const = 0;
+        // Whether the window is on the screen now, neither hidden nor
+        // minimised, by the window system's own word.
+        virtual bool isOnScreen(QWidget *window) const = 0;
         // Whether it reports where the keyboard went (windowFocused) itself;
         // if not, Qt's activation of a window counts as that report.
         virtual bool reportsFocus() const = 0;
@@ -74,7 +77,9 @@ public:
     void setStanding(Standing standing) { m_standing = std::move(standing); }
 
     // Restored if minimised, shown, in front and active (a window that takes
-    // no focus is only shown and raised).
+    // no focus is only shown and raised). Where the window system reports
+    // the keyboard, a window that was not on the screen is asked for once it
+    // is (windowMapped), and only if it still needs it.
     void showInFront(QWidget *window);
     // An open box asked for again: in front and active.
     void bringToFront(QWidget *window);
@@ -107,6 +112,8 @@ public:
 
     // The window system's report that `window` has the keyboard now.
     void windowFocused(QWidget *window);
+    // The window system's report that `window` has come on the screen.
+    void windowMapped(QWidget *window);
     // The window system's report of the player's hand at `time` (its own
     // clock): a click anywhere, or a key the window manager acted on.
     void playerInput(quint32 time);
@@ -140,6 +147,14 @@ private:
 
     void answerTheLastAsk(QWidget *focused);
 
+    // A window shown that was not on the screen, until it is: the player's
+    // hand after `since` (the window system's clock), another window shown
+    // or another ask of the service's takes its place.
+    struct MapWait {
+        QPointer<QWidget> window;
+        quint32 since = 0;
+    };
+
     WindowSystem &m_system;
     Clock &m_clock;
     Standing m_standing = &Activation::boxStanding;
@@ -158,4 +173,5 @@ private:
         qint64 madeMs = 0;  // heard of, by the service's clock
     };
     std::optional<Ask> m_lastAsk;
+    std::optional<MapWait> m_askOnceMapped;
 };

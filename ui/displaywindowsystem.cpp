@@ -61,6 +61,19 @@ bool DisplayWindowSystem::hasKeyboard(QWidget *window) const
     return onWindow;
 }
 
+bool DisplayWindowSystem::isOnScreen(QWidget *window) const
+{
+    if (!m_connection)
+        return window->isVisible() && !window->isMinimized();
+    if (window->internalWinId() == 0)
+        return false; // not even made yet
+    xcb_get_window_attributes_reply_t *reply = xcb_get_window_attributes_reply(
+        m_connection, xcb_get_window_attributes(m_connection, xcb_window_t(window->internalWinId())), nullptr);
+    const bool viewable = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(reply);
+    return viewable;
+}
+
 bool DisplayWindowSystem::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
 {
     if (eventType != "xcb_generic_event_t")
@@ -78,6 +91,12 @@ bool DisplayWindowSystem::nativeEventFilter(const QByteArray &eventType, void *m
     case XCB_FOCUS_OUT:
         focusIn(reinterpret_cast<const xcb_focus_in_event_t *>(event), false);
         break;
+    case XCB_MAP_NOTIFY: {
+        const auto *map = reinterpret_cast<const xcb_map_notify_event_t *>(event);
+        if (QWidget *window = map->event == map->window ? windowWithId(map->window) : nullptr)
+            Q_EMIT windowMapped(window);
+        break;
+    }
     default:
         noteTime(event);
         break;

@@ -32,6 +32,7 @@ public:
     void raise(QWidget *window) override;
     void activate(QWidget *window) override;
     bool hasKeyboard(QWidget *window) const override;
+    bool isOnScreen(QWidget *window) const override;
     bool reportsFocus() const override { return m_connection != nullptr; }
     quint32 now() const override { return m_latest; }
 
@@ -40,6 +41,8 @@ public:
 Q_SIGNALS:
     // The server's FocusIn on one of the program's windows.
     void windowFocused(QWidget *window);
+    // The server's MapNotify of one of the program's windows.
+    void windowMapped(QWidget *window);
     // The player's hand, at the server's time.
     void playerInput(quint32 time);
     // The program asked the window manager to activate `window` (an
