@@ -74,7 +74,7 @@ void GameFlow::keepTrackerOver(QWidget *tracker, QWidget *enemyBoard, QWidget *a
     }
     if (tracker->screen() != enemyBoard->screen())
         placeTracker(tracker, static_cast<BoardWindow *>(enemyBoard));
-    m_activation.raiseKeepingActive(tracker, active);
+    m_activation.raiseInStandingOrder(active);
 }
 
 GameFlow::~GameFlow()
@@ -373,10 +373,20 @@ void GameFlow::startNewGame(int ownCountry, int enemyCountry)
             board->placeAgain();
     }
     auto *enemy = static_cast<EnemyBoardWindow *>(show(WindowId::EnemyBoard));
-    QWidget *own = show(WindowId::OwnBoard);
+    QWidget *tracker = existing(WindowId::Tracker);
+    QWidget *own = nullptr;
+    if (tracker && enemy) {
+        // It opens over the enemy board: kept in sight, every window raised
+        // in its order before the own board (or the box on it) is asked for
+        // the keyboard, which then stays there. Asked for sooner, xfwm4 would
+        // hand it to the tracker as it raises it, and back.
+        own = refer(WindowId::OwnBoard);
+        Activation::showInPlace(own);
+        keepTrackerOver(tracker, enemy, own);
+    } else {
+        own = show(WindowId::OwnBoard);
+    }
     m_playersScreen = nullptr;
-    if (QWidget *tracker = existing(WindowId::Tracker); tracker && enemy)
-        keepTrackerOver(tracker, enemy, own); // it opens over the enemy board: keep it in sight
     unload(WindowId::Country);
     if (m_keeper)
         m_keeper->keep(m_game); // in progress from here on; replaces any game kept before

@@ -424,6 +424,52 @@ private Q_SLOTS:
         QVERIFY(!d.system.calls.contains(QStringLiteral("raise dialog")));
     }
 
+    // Asked for a window that a box blocks, the service asks for the box:
+    // the window manager would give the blocked window the keyboard first,
+    // and a key the player typed then would go to it.
+    void aBlockedWindowsBoxIsAskedFor_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("shown in front") << QStringLiteral("show");
+        QTest::newRow("in the standing order") << QStringLiteral("order");
+        QTest::newRow("the owner of a loan") << QStringLiteral("loan");
+    }
+    void aBlockedWindowsBoxIsAskedFor()
+    {
+        QFETCH(QString, how);
+        Desk d;
+        QObject scope;
+        QWidget *owner = window(&scope, "owner");
+        QWidget *other = window(&scope, "other");
+        for (QWidget *w : {owner, other}) {
+            w->show();
+            d.system.onScreen.insert(w);
+        }
+        auto *box = new QDialog(owner);
+        box->setObjectName(QStringLiteral("box"));
+        box->setWindowModality(Qt::WindowModal);
+        box->show();
+        d.system.onScreen.insert(box);
+        d.named = {{"owner", owner}, {"other", other}, {"box", box}};
+        FakeClock::settle();
+        d.system.calls.clear();
+
+        if (how == u"show") {
+            d.service.showInFront(owner);
+            QCOMPARE(d.system.calls, (QStringList{"raise owner", "raise box", "activate box"}));
+        } else if (how == u"order") {
+            d.service.raiseInStandingOrder(owner);
+            QCOMPARE(d.system.calls.last(), QStringLiteral("activate box"));
+            QCOMPARE(d.system.calls.filter(QStringLiteral("raise")).last(), QStringLiteral("raise box"));
+        } else {
+            d.service.lendFocus(other, owner);
+            d.run({"focus:other"});
+            QCOMPARE(d.system.calls, (QStringList{"activate other", "activate box"}));
+        }
+        d.run({QStringLiteral("wait:%1").arg(Activation::LoanMs)});
+        QCOMPARE(d.asksFor(QStringLiteral("owner")), 0);
+    }
+
     // A box keeps the keyboard: an activation of a window it blocks brings
     // the box back, and a box minimised by the window manager comes straight back.
     void openBoxKeepsTheKeyboard()

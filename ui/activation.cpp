@@ -192,6 +192,26 @@ int Activation::boxStanding(const QWidget *window)
     return qobject_cast<const QDialog *>(window) ? 4 : 0;
 }
 
+QWidget *Activation::boxBlocking(const QWidget *window)
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || modal == window || !modal->isVisible())
+        return nullptr;
+    if (modal->windowModality() == Qt::ApplicationModal)
+        return modal;
+    for (QWidget *owner = modal->parentWidget(); owner; owner = owner->parentWidget()) {
+        if (owner->window() == window)
+            return modal;
+    }
+    return nullptr;
+}
+
+QWidget *Activation::keyboardOwner(QWidget *window)
+{
+    QWidget *box = window ? boxBlocking(window) : nullptr;
+    return box ? box : window;
+}
+
 Activation::Activation(WindowSystem &system, Clock &clock, QObject *parent)
     : QObject(parent), m_system(system), m_clock(clock)
 {
@@ -214,16 +234,27 @@ void Activation::showInFront(QWidget *window)
 {
     // Out of the task bar too: a minimised window is restored before it comes to the front.
     const bool focusable = takesFocus(window);
-    const bool askOnceMapped = focusable && m_system.reportsFocus() && !m_system.isOnScreen(window);
+    const bool askOnceMapped = focusable && m_system.reportsFocus() && !boxBlocking(window) && !m_system.isOnScreen(window);
     m_askOnceMapped.reset();
     if (askOnceMapped) // before the show: a window may come on the screen within it
         m_askOnceMapped = MapWait{window, m_system.now()};
+    QWidget *box = boxBlocking(window);
     window->setWindowState(withoutMinimised(window)
-                           | (focusable && !askOnceMapped ? Qt::WindowActive : Qt::WindowNoState));
+                           | (focusable && !askOnceMapped && !box ? Qt::WindowActive : Qt::WindowNoState));
     window->show();
     m_system.raise(window);
-    if (focusable && !askOnceMapped)
+    if (box) { // over its window, with the keyboard
+        m_system.raise(box);
+        m_system.activate(box);
+    } else if (focusable && !askOnceMapped) {
         m_system.activate(window);
+    }
+}
+
+void Activation::showInPlace(QWidget *window)
+{
+    window->setWindowState(withoutMinimised(window));
+    window->show();
 }
 
 // The window shown has come on the screen. The window manager has usually
@@ -269,6 +300,7 @@ void Activation::restore(QWidget *window)
 
 void Activation::lendFocus(QWidget *lent, QWidget *owner)
 {
+    owner = keyboardOwner(owner);
     m_askOnceMapped.reset();
     lend(lent, owner, LoanMs);
     m_system.activate(lent);
@@ -345,17 +377,6 @@ void Activation::windowFocused(QWidget *window)
     }
 }
 
-// xfwm4 gives the focus to a raised window as it carries out the raise, and
-// only then gives it back to `active`. Other window managers leave the focus
-// alone: the hand-back ends long before a player could click the raised
-// window himself, which must then keep the focus.
-void Activation::raiseKeepingActive(QWidget *raised, QWidget *active)
-{
-    if (active && active != raised)
-        lend(raised, active, WindowManagerAnswerMs);
-    m_system.raise(raised);
-}
-
 void Activation::raiseInStandingOrder(QWidget *active)
 {
     QWidgetList windows;
@@ -370,6 +391,7 @@ void Activation::raiseInStandingOrder(QWidget *active)
                      [this](const QWidget *a, const QWidget *b) { return m_standing(a) < m_standing(b); });
     for (QWidget *window : windows)
         m_system.raise(window);
+    active = keyboardOwner(active);
     if (!active || !takesFocus(active))
         return;
     m_askOnceMapped.reset();

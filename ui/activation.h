@@ -69,6 +69,9 @@ public:
     // By default: boxes over every other window, an application-modal box
     // over a window-modal one over the rest.
     static int boxStanding(const QWidget *window);
+    // The open box that blocks `window`, if any: an application-modal one
+    // blocks every other window, a window-modal one only its owner.
+    static QWidget *boxBlocking(const QWidget *window);
 
     Activation(WindowSystem &system, Clock &clock, QObject *parent = nullptr);
     ~Activation() override;
@@ -81,6 +84,9 @@ public:
     // the keyboard, a window that was not on the screen is asked for once it
     // is (windowMapped), and only if it still needs it.
     void showInFront(QWidget *window);
+    // Restored if minimised and shown, without asking for the keyboard: the
+    // caller raises the windows in their order and says which one is active.
+    static void showInPlace(QWidget *window);
     // An open box asked for again: in front and active.
     void bringToFront(QWidget *window);
     // The window manager gave `from` the keyboard, which belongs to `window`
@@ -95,9 +101,6 @@ public:
     // once the window manager has really done so. The loan is a child of
     // `lent` named "focusLoan" until it ends.
     void lendFocus(QWidget *lent, QWidget *owner);
-    // Raises `raised` and keeps `active` the active window: xfwm4 gives the
-    // focus to a raised window, and it is handed back for a moment.
-    void raiseKeepingActive(QWidget *raised, QWidget *active);
     // Raises every visible window that takes the focus in the order they
     // stand and makes `active` the active window.
     void raiseInStandingOrder(QWidget *active);
@@ -144,6 +147,10 @@ private:
     void lend(QWidget *lent, QWidget *owner, int waitMs);
     // Whether the player's hand moved after `time`, by the window system's clock.
     bool playerActedSince(quint32 time) const;
+    // The window that is to have the keyboard for `window`: a box that
+    // blocks it, else the window itself. Asked for the blocked window, the
+    // window manager would give it the keyboard for a moment first.
+    static QWidget *keyboardOwner(QWidget *window);
 
     void answerTheLastAsk(QWidget *focused);
 

@@ -9,26 +9,6 @@
 #include <QWidget>
 #include <QWindow>
 
-namespace {
-
-// The open box that blocks `window`, if any: an application-modal one
-// blocks every other window, a window-modal one only its owner.
-QWidget *boxBlocking(const QWidget *window)
-{
-    QWidget *modal = QApplication::activeModalWidget();
-    if (!modal || modal == window || !modal->isVisible())
-        return nullptr;
-    if (modal->windowModality() == Qt::ApplicationModal)
-        return modal;
-    for (QWidget *owner = modal->parentWidget(); owner; owner = owner->parentWidget()) {
-        if (owner->window() == window)
-            return modal;
-    }
-    return nullptr;
-}
-
-} // namespace
-
 WindowManagerWorkarounds::WindowManagerWorkarounds(Activation &activation, QObject *parent)
     : QObject(parent), m_activation(activation)
 {
@@ -40,7 +20,7 @@ bool WindowManagerWorkarounds::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::WindowActivate:
         if (watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow()
-            && boxBlocking(static_cast<QWidget *>(watched)))
+            && Activation::boxBlocking(static_cast<QWidget *>(watched)))
             QMetaObject::invokeMethod(
                 this, [this, blocked = QPointer<QWidget>(static_cast<QWidget *>(watched))] { bringBackTheBoxThatBlocks(blocked); },
                 Qt::QueuedConnection);
@@ -72,7 +52,7 @@ bool WindowManagerWorkarounds::eventFilter(QObject *watched, QEvent *event)
 // word may name the blocked window while the box has the keyboard).
 void WindowManagerWorkarounds::bringBackTheBoxThatBlocks(QWidget *blocked)
 {
-    QWidget *box = blocked ? boxBlocking(blocked) : nullptr;
+    QWidget *box = blocked ? Activation::boxBlocking(blocked) : nullptr;
     if (!box || m_activation.hasKeyboard(box))
         return;
     qCDebug(lcActivation) << "the box" << windowName(box) << "comes back over" << windowName(blocked);
