@@ -74,7 +74,7 @@ void GameFlow::keepTrackerOver(QWidget *tracker, QWidget *enemyBoard, QWidget *a
     }
     if (tracker->screen() != enemyBoard->screen())
         placeTracker(tracker, static_cast<BoardWindow *>(enemyBoard));
-    m_activation.raiseInStandingOrder(active);
+    m_activation.raiseThenActivate(tracker, active);
 }
 
 GameFlow::~GameFlow()
@@ -372,25 +372,35 @@ void GameFlow::startNewGame(int ownCountry, int enemyCountry)
         if (board && m_playersScreen && board->screen() != m_playersScreen)
             board->placeAgain();
     }
+    // Boards already on the screen: the country window goes first, as the
+    // window manager gives the keyboard to a window of its own choice then.
+    const bool inPlace = onTheScreen(existing(WindowId::EnemyBoard)) && onTheScreen(existing(WindowId::OwnBoard));
+    if (inPlace)
+        unload(WindowId::Country);
     auto *enemy = static_cast<EnemyBoardWindow *>(show(WindowId::EnemyBoard));
     QWidget *tracker = existing(WindowId::Tracker);
-    QWidget *own = nullptr;
     if (tracker && enemy) {
-        // It opens over the enemy board: kept in sight, every window raised
-        // in its order before the own board (or the box on it) is asked for
-        // the keyboard, which then stays there. Asked for sooner, xfwm4 would
-        // hand it to the tracker as it raises it, and back.
-        own = refer(WindowId::OwnBoard);
+        // It opens over the enemy board: kept in sight, raised before the own
+        // board (or the box on it) is asked for the keyboard, which then
+        // stays there. Asked for sooner, xfwm4 would hand the keyboard to the
+        // tracker as it raises it, and back, while the player may be typing.
+        QWidget *own = refer(WindowId::OwnBoard);
         Activation::showInPlace(own);
         keepTrackerOver(tracker, enemy, own);
     } else {
-        own = show(WindowId::OwnBoard);
+        show(WindowId::OwnBoard);
     }
     m_playersScreen = nullptr;
-    unload(WindowId::Country);
+    if (!inPlace)
+        unload(WindowId::Country);
     if (m_keeper)
         m_keeper->keep(m_game); // in progress from here on; replaces any game kept before
     Q_EMIT gameStarted();
+}
+
+bool GameFlow::onTheScreen(const QWidget *window)
+{
+    return window && window->isVisible() && !window->isMinimized();
 }
 
 void GameFlow::playStarted()

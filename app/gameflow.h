@@ -96,6 +96,7 @@ private:
     bool splashMustStay(QWidget *splash);
     void forget(WindowId id);
     void startNewGame(int ownCountry, int enemyCountry);
+    static bool onTheScreen(const QWidget *window);
     void keepTrackerOver(QWidget *tracker, QWidget *enemyBoard, QWidget *active);
     // Where a window stands among the others, from the bottom.
     int standingOf(const QWidget *window) const;

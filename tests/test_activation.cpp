@@ -125,6 +125,7 @@ QWidget *window(QObject *owner, const char *name)
 //   stale:W     such an ask, stamped before the player's latest input and
 //               heard of only now
 //   onscreen:W  W is on the screen, by the server's word, unreported
+//   offscreen:W W has left the screen (minimised), unreported
 //   map:W       the server's report that W has come on the screen (MapNotify)
 //   show:W      the program shows W
 // Steps joined by "+" come in one batch, before the event loop runs again.
@@ -172,6 +173,8 @@ private:
             service.activationAsked(w, system.time - 2);
         } else if (what == u"onscreen") {
             system.onScreen.insert(w);
+        } else if (what == u"offscreen") {
+            system.onScreen.remove(w);
         } else if (what == u"map") {
             service.windowMapped(w);
         } else if (what == u"show") {
@@ -586,6 +589,19 @@ private Q_SLOTS:
         QTest::newRow("another window's focus meanwhile")
             << true << false << QStringList{"focus:other+keyboard:other", mapped} << 1;
         QTest::newRow("another window shown meanwhile") << true << false << QStringList{"show:other", mapped} << 0;
+        // An ask the X server refused (the window manager's own focus change
+        // came after it, stamped later): asked again until it has the keyboard.
+        const QString retry = QStringLiteral("wait:%1").arg(Activation::LoanRetryMs);
+        const QString whole = QStringLiteral("wait:%1").arg(Activation::LoanMs);
+        QTest::newRow("asked again until it has the keyboard")
+            << true << true << QStringList{retry, retry, "keyboard:w", retry, whole} << 3;
+        QTest::newRow("asked again once mapped too") << true << false << QStringList{mapped, retry, "focus:w", whole} << 2;
+        QTest::newRow("not once it has had the keyboard") << true << true << QStringList{"focus:w", "keyboard:other", whole} << 1;
+        QTest::newRow("not after the player's hand") << true << true << QStringList{"hand", whole} << 1;
+        QTest::newRow("not once minimised") << true << true << QStringList{retry, "offscreen:w", whole} << 2;
+        QTest::newRow("not once another window is shown") << true << true << QStringList{"show:other", whole} << 1;
+        QTest::newRow("for its time at most")
+            << true << true << QStringList{whole, whole} << Activation::LoanMs / Activation::LoanRetryMs;
     }
     void showInFront()
     {
@@ -612,7 +628,8 @@ private Q_SLOTS:
         QCOMPARE(d.system.calls.value(0), QStringLiteral("raise w"));
         d.run(steps);
         QCOMPARE(d.asksFor(QStringLiteral("w")), asks);
-        QCOMPARE(d.clock.waiting(), 0); // the wait for the map sets no timer
+        if (asks == 0)
+            QCOMPARE(d.clock.waiting(), 0); // the wait for the map sets no timer
     }
 
     // A window can come on the screen within its own show (Qt waits there

@@ -232,22 +232,22 @@ Activation::~Activation()
 // only if it has not had the keyboard already.
 void Activation::showInFront(QWidget *window)
 {
-    // Out of the task bar too: a minimised window is restored before it comes to the front.
-    const bool focusable = takesFocus(window);
-    const bool askOnceMapped = focusable && m_system.reportsFocus() && !boxBlocking(window) && !m_system.isOnScreen(window);
-    m_askOnceMapped.reset();
+    QWidget *box = boxBlocking(window);
+    const bool focusable = takesFocus(window) && !box;
+    const bool askOnceMapped = focusable && m_system.reportsFocus() && !m_system.isOnScreen(window);
+    dropEarlierAsks();
     if (askOnceMapped) // before the show: a window may come on the screen within it
         m_askOnceMapped = MapWait{window, m_system.now()};
-    QWidget *box = boxBlocking(window);
-    window->setWindowState(withoutMinimised(window)
-                           | (focusable && !askOnceMapped && !box ? Qt::WindowActive : Qt::WindowNoState));
+    // Out of the task bar too: a minimised window is restored before it comes to the front.
+    const bool askNow = focusable && !askOnceMapped;
+    window->setWindowState(withoutMinimised(window) | (askNow ? Qt::WindowActive : Qt::WindowNoState));
     window->show();
     m_system.raise(window);
     if (box) { // over its window, with the keyboard
         m_system.raise(box);
         m_system.activate(box);
-    } else if (focusable && !askOnceMapped) {
-        m_system.activate(window);
+    } else if (askNow) {
+        claimKeyboard(window);
     }
 }
 
@@ -270,12 +270,43 @@ void Activation::windowMapped(QWidget *window)
     const bool ask = !playerActedSince(since) && !m_system.hasKeyboard(window) && m_system.isOnScreen(window);
     qCDebug(lcActivation) << windowName(window) << "is on the screen;" << (ask ? "asks for it" : "asks nothing");
     if (ask)
-        m_system.activate(window);
+        claimKeyboard(window);
+}
+
+void Activation::dropEarlierAsks()
+{
+    m_askOnceMapped.reset();
+    m_claim.reset();
+}
+
+void Activation::claimKeyboard(QWidget *window)
+{
+    m_system.activate(window);
+    if (!m_system.reportsFocus())
+        return;
+    m_claim = Claim{window, m_system.now(), m_clock.nowMs()};
+    const int claim = ++m_claims;
+    m_clock.callAfter(LoanRetryMs, this, [this, claim] { checkClaim(claim); });
+}
+
+void Activation::checkClaim(int claim)
+{
+    if (!m_claim || claim != m_claims)
+        return;
+    QWidget *window = m_claim->window;
+    if (!window || m_system.hasKeyboard(window) || playerActedSince(m_claim->since) || !m_system.isOnScreen(window)
+        || m_clock.nowMs() - m_claim->madeMs >= LoanMs) {
+        m_claim.reset();
+        return;
+    }
+    qCDebug(lcActivation) << windowName(window) << "has not had the keyboard yet: asks again";
+    m_system.activate(window);
+    m_clock.callAfter(LoanRetryMs, this, [this, claim] { checkClaim(claim); });
 }
 
 void Activation::bringToFront(QWidget *window)
 {
-    m_askOnceMapped.reset();
+    dropEarlierAsks();
     m_system.raise(window);
     if (takesFocus(window))
         m_system.activate(window);
@@ -283,7 +314,7 @@ void Activation::bringToFront(QWidget *window)
 
 void Activation::bringBack(QWidget *window, QWidget *from)
 {
-    m_askOnceMapped.reset();
+    dropEarlierAsks();
     m_system.raise(window);
     if (!takesFocus(window))
         return;
@@ -301,7 +332,7 @@ void Activation::restore(QWidget *window)
 void Activation::lendFocus(QWidget *lent, QWidget *owner)
 {
     owner = keyboardOwner(owner);
-    m_askOnceMapped.reset();
+    dropEarlierAsks();
     lend(lent, owner, LoanMs);
     m_system.activate(lent);
 }
@@ -366,6 +397,8 @@ void Activation::windowFocused(QWidget *window)
 {
     if (m_askOnceMapped && m_askOnceMapped->window == window)
         m_askOnceMapped.reset(); // the window manager gave it the keyboard by itself
+    if (m_claim && m_claim->window == window)
+        m_claim.reset(); // had it: where the keyboard goes next is not the claim's to undo
     answerTheLastAsk(window);
     if (m_clickSinceFocus)
         m_playersFocus = window;
@@ -375,6 +408,19 @@ void Activation::windowFocused(QWidget *window)
         if (loan)
             loan->focused(window);
     }
+}
+
+// Other window managers leave the focus alone: the hand-back ends long before
+// a player could click the raised window himself, which must then keep it.
+void Activation::raiseThenActivate(QWidget *raised, QWidget *active)
+{
+    m_system.raise(raised);
+    active = keyboardOwner(active);
+    if (!active || active == raised || !takesFocus(active))
+        return;
+    dropEarlierAsks();
+    claimKeyboard(active);
+    lend(raised, active, WindowManagerAnswerMs);
 }
 
 void Activation::raiseInStandingOrder(QWidget *active)
@@ -394,7 +440,7 @@ void Activation::raiseInStandingOrder(QWidget *active)
     active = keyboardOwner(active);
     if (!active || !takesFocus(active))
         return;
-    m_askOnceMapped.reset();
+    dropEarlierAsks();
     m_system.activate(active);
     // xfwm4 gives the focus to the window it raised last, after the activation.
     if (!windows.isEmpty() && windows.last() != active)
@@ -430,9 +476,10 @@ bool Activation::eventFilter(QObject *watched, QEvent *event)
         return false;
     auto *window = static_cast<QWidget *>(watched);
     if (event->type() == QEvent::Show) {
-        if (m_askOnceMapped && m_askOnceMapped->window != window && takesFocus(window)
-            && window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip)
-            m_askOnceMapped.reset();
+        const bool another = (m_askOnceMapped && m_askOnceMapped->window != window)
+                             || (m_claim && m_claim->window != window);
+        if (another && takesFocus(window) && window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip)
+            dropEarlierAsks();
         return false;
     }
     qCDebug(lcActivation) << "Qt activates" << windowName(watched);

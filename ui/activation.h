@@ -101,6 +101,10 @@ public:
     // once the window manager has really done so. The loan is a child of
     // `lent` named "focusLoan" until it ends.
     void lendFocus(QWidget *lent, QWidget *owner);
+    // Raises `raised`, then asks for `active` (or the box on it): xfwm4
+    // focuses a window as it raises it, so the raise goes first; where its
+    // focus comes late all the same, the keyboard is handed back for a moment.
+    void raiseThenActivate(QWidget *raised, QWidget *active);
     // Raises every visible window that takes the focus in the order they
     // stand and makes `active` the active window.
     void raiseInStandingOrder(QWidget *active);
@@ -153,6 +157,12 @@ private:
     static QWidget *keyboardOwner(QWidget *window);
 
     void answerTheLastAsk(QWidget *focused);
+    // Asks for `window` and claims the keyboard for it (see Claim).
+    void claimKeyboard(QWidget *window);
+    void checkClaim(int claim);
+    // Another ask of the service's, or another window shown: what was
+    // asked before gives way.
+    void dropEarlierAsks();
 
     // A window shown that was not on the screen, until it is: the player's
     // hand after `since` (the window system's clock), another window shown
@@ -181,4 +191,18 @@ private:
     };
     std::optional<Ask> m_lastAsk;
     std::optional<MapWait> m_askOnceMapped;
+    // An ask for a window's keyboard, asked again every LoanRetryMs until
+    // the X server has given it: a busy window manager may carry out a focus
+    // change of its own after it (a focus passed on as a window goes) with a
+    // later time, and the server then refuses the ask as the older. For
+    // LoanMs at most, until the window has had the keyboard; never after the
+    // player's next input, once the window has left the screen, or once
+    // another window is shown or asked for.
+    struct Claim {
+        QPointer<QWidget> window;
+        quint32 since = 0;  // by the window system's clock
+        qint64 madeMs = 0;  // by the service's clock
+    };
+    std::optional<Claim> m_claim;
+    int m_claims = 0; // the latest claim's number: a retry of an earlier one does nothing
 };
