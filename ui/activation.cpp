@@ -410,8 +410,10 @@ void Activation::windowFocused(QWidget *window)
     }
 }
 
-// Other window managers leave the focus alone: the hand-back ends long before
-// a player could click the raised window himself, which must then keep it.
+// xfwm4 focuses a window as it raises it: the raise goes first, and a focus
+// of the raised window that still comes after the ask is handed back. Other
+// window managers leave the focus alone: the hand-back ends long before a
+// player could click the raised window himself, which must then keep it.
 void Activation::raiseThenActivate(QWidget *raised, QWidget *active)
 {
     m_system.raise(raised);
